@@ -123,6 +123,9 @@ public:
     void setTouch(TouchFn fn) { onTouch_ = std::move(fn); }
     bool hasTouch() const { return static_cast<bool>(onTouch_); }
     bool dispatchTouch(TouchEvent& e);
+    // Called for the ancestors of the object a touch began on, before each later phase;
+    // returning true takes the touch over (the object gets "cancelled"). Scroll views use it.
+    virtual bool interceptTouch(const TouchEvent&) { return false; }
 
     // Lifetime of this object, for timers, tweens and listeners owned by it.
     const Lifetime& life() const { return life_; }

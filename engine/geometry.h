@@ -24,6 +24,7 @@ struct Rect {
         xMin = std::min(xMin, x), yMin = std::min(yMin, y);
         xMax = std::max(xMax, x), yMax = std::max(yMax, y);
     }
+    void add(Vec2 p) { add(p.x, p.y); }
     void add(const Rect& r) {
         if (r.empty()) return;
         add(r.xMin, r.yMin);

@@ -33,6 +33,8 @@ void cancel(TimerHandle& h);
 void pause(TimerHandle h);
 void resume(TimerHandle h);
 size_t count();
+// Drops every timer (shutdown).
+void clearAll();
 
 // Fires every due timer up to nowMs; the loop calls it once per frame.
 void update(double nowMs);
