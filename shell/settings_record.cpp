@@ -102,7 +102,9 @@ void readList(const OJson& obj, const char* name, std::array<T, kSettingsEntries
         note("has " + std::to_string(n) + " entries, padded to 99 with defaults");
     else if (n > out.size())
         note("has " + std::to_string(n) + " entries, cut to 99");
-    if (wrong > 0) note("has " + std::to_string(wrong) + " entries of the wrong type, default used for them");
+    if (wrong > 0)
+        note("has " + std::to_string(wrong) + (wrong == 1 ? " entry" : " entries") +
+             " of the wrong type, default used");
 }
 
 }  // namespace
