@@ -10,10 +10,10 @@ namespace lumo {
 struct AnimationState::Entry {
     const Animation* animation = nullptr;
     bool loop = false;
-    double trackTime = 0;    // own time since it started, not wrapped
-    double mixTime = 0;      // time since it started mixing in from `from`
+    double trackTime = 0;  // own time since it started, not wrapped
+    double mixTime = 0;    // time since it started mixing in from `from`
     float mixDuration = 0;
-    bool completed = false;  // a one-shot's Complete was sent
+    bool completed = false;       // a one-shot's Complete was sent
     std::unique_ptr<Entry> from;  // the animation it is mixing from (which keeps playing)
 };
 
@@ -31,7 +31,8 @@ double animationTime(const Animation& a, bool loop, double trackTime) {
 }
 
 // Index of the key in effect at time t and the fraction towards the next key (0 when stepped or last).
-std::pair<size_t, float> locate(const std::vector<float>& times, const std::vector<CurveType>* curves, float t) {
+std::pair<size_t, float> locate(const std::vector<float>& times, const std::vector<CurveType>* curves,
+                                float t) {
     auto it = std::upper_bound(times.begin(), times.end(), t);
     if (it == times.begin()) return {0, 0.f};
     size_t i = size_t(it - times.begin()) - 1;
@@ -75,9 +76,13 @@ AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data)
     }
 }
 
-AnimationState::~AnimationState() { *alive_ = false; }
+AnimationState::~AnimationState() {
+    *alive_ = false;
+}
 
-void AnimationState::setDefaultMix(float seconds) { defaultMix_ = std::isfinite(seconds) ? std::max(0.f, seconds) : 0; }
+void AnimationState::setDefaultMix(float seconds) {
+    defaultMix_ = std::isfinite(seconds) ? std::max(0.f, seconds) : 0;
+}
 
 void AnimationState::setMix(std::string_view from, std::string_view to, float seconds) {
     const Animation* a = data_->findAnimation(from);
@@ -280,7 +285,9 @@ void AnimationState::update(float dt) {
     }
 }
 
-void AnimationState::emit(TrackEvent event) { pending_.push_back(std::move(event)); }
+void AnimationState::emit(TrackEvent event) {
+    pending_.push_back(std::move(event));
+}
 
 void AnimationState::dispatch() {
     if (dispatching_) return;
@@ -301,7 +308,8 @@ void AnimationState::dispatch() {
 void AnimationState::apply(Skeleton& sk) const {
     if (&sk.data() != data_.get()) {
         if (!warnedData_) {
-            logf("skeleton: animation state applied to a skeleton of other data (%s)", sk.data().source.c_str());
+            logf("skeleton: animation state applied to a skeleton of other data (%s)",
+                 sk.data().source.c_str());
             warnedData_ = true;
         }
         return;

@@ -15,15 +15,15 @@ struct AtlasPage {
 
 struct AtlasRegion {
     std::string name;
-    int page = 0;             // index into Atlas::pages
-    bool rotated = false;     // stored turned 90 degrees clockwise on the page
-    int x = 0, y = 0;         // top-left of the packed rectangle on the page, pixels, y down
-    int width = 0;            // packed image size as drawn (before turning)
+    int page = 0;          // index into Atlas::pages
+    bool rotated = false;  // stored turned 90 degrees clockwise on the page
+    int x = 0, y = 0;      // top-left of the packed rectangle on the page, pixels, y down
+    int width = 0;         // packed image size as drawn (before turning)
     int height = 0;
-    int origWidth = 0;        // original image size before transparent edges were stripped
+    int origWidth = 0;  // original image size before transparent edges were stripped
     int origHeight = 0;
-    int offsetX = 0;          // packed image inside the original: from its left edge
-    int offsetY = 0;          // ... and from its bottom edge
+    int offsetX = 0;  // packed image inside the original: from its left edge
+    int offsetY = 0;  // ... and from its bottom edge
     int index = -1;
 };
 

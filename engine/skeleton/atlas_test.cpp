@@ -68,9 +68,9 @@ TEST(Atlas, ReadsPageAndRegionsWithRotationOffsetsAndCrLf) {
 
 TEST(Atlas, BadInputIsLoggedAndTheRestKept) {
     const char* text =
-        "page.png\nsize: 64\n"     // bad size
+        "page.png\nsize: 64\n"  // bad size
         "a\n  xy: 1, 2\n  size: 3, 4\n  weird: 1\n"
-        "b\n  size: 3, 4\n"          // no xy: dropped
+        "b\n  size: 3, 4\n"  // no xy: dropped
         "c\n  xy: one, 2\n  rotate: maybe\n  xy: 0, 0\n  size: 1, 1\n";
     LogCapture log;
     Atlas a = parseAtlas(text, "bad.atlas");

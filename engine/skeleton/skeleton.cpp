@@ -37,11 +37,14 @@ bool Skeleton::setSkin(std::string_view name) {
         return false;
     }
     skin_ = skin;
-    for (size_t i = 0; i < slots_.size(); ++i) slots_[i].attachment = resolve(int(i), slots_[i].attachmentName);
+    for (size_t i = 0; i < slots_.size(); ++i)
+        slots_[i].attachment = resolve(int(i), slots_[i].attachmentName);
     return true;
 }
 
-const std::string& Skeleton::skinName() const { return data_->skins[size_t(skin_)].name; }
+const std::string& Skeleton::skinName() const {
+    return data_->skins[size_t(skin_)].name;
+}
 
 const RegionAttachment* Skeleton::resolve(int slot, int nameId) const {
     if (nameId < 0) return nullptr;

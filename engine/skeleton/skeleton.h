@@ -147,7 +147,8 @@ struct SkeletonData {
 // character of the same files skips the parsing; each caller still builds its own Skeleton and
 // AnimationState. A file that cannot be read, or skeleton text that is malformed, gives empty data
 // (never null) and one log line; such failures are not cached.
-std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonPath, const std::string& atlasPath,
+std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonPath,
+                                                     const std::string& atlasPath,
                                                      const TextLoader& loader = {});
 void clearSkeletonDataCache();
 
@@ -164,12 +165,12 @@ struct Bone {
 
 struct Slot {
     SkeletonColor color;
-    int attachmentName = -1;  // name id, -1 for none
+    int attachmentName = -1;                       // name id, -1 for none
     const RegionAttachment* attachment = nullptr;  // resolved through the skin, then the default skin
 };
 
 class Skeleton {
-public:
+  public:
     // Null data gives an empty skeleton (no bones, no quads).
     explicit Skeleton(std::shared_ptr<const SkeletonData> data);
 
@@ -216,7 +217,7 @@ public:
     // Sets a slot's attachment by name id (-1: none), resolving it through the skins. For the runtime.
     void setSlotAttachment(int slot, int nameId);
 
-private:
+  private:
     const RegionAttachment* resolve(int slot, int nameId) const;
 
     std::shared_ptr<const SkeletonData> data_;
@@ -254,7 +255,7 @@ struct TrackEvent {
 // way round); attachment keys of the new animation apply at once. An animation put on an empty track
 // applies at full weight at once.
 class AnimationState {
-public:
+  public:
     using Listener = std::function<void(const TrackEvent&)>;
     static constexpr int kMaxTrack = 31;
 
@@ -310,7 +311,7 @@ public:
 
     const SkeletonData& data() const { return *data_; }
 
-private:
+  private:
     struct Entry;
     struct Queued {
         const Animation* animation;

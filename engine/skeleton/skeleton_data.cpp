@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <fstream>
 #include <list>
-#include <numbers>
 #include <nlohmann/json.hpp>
+#include <numbers>
 #include <sstream>
 #include <unordered_map>
 
@@ -17,12 +17,12 @@ namespace lumo {
 namespace {
 
 class Parser {
-public:
+  public:
     Parser(const Atlas& atlas, std::string_view where) : atlas_(atlas), where_(where) {}
 
     std::shared_ptr<SkeletonData> run(std::string_view text);
 
-private:
+  private:
     void warn(const std::string& what) const {
         logf("skeleton: %s in %.*s", what.c_str(), int(where_.size()), where_.data());
     }
@@ -234,7 +234,8 @@ void Parser::skins(const Json& j) {
         int index = d_->findSkin(skinName);
         if (index < 0) {
             index = int(d_->skins.size());
-            d_->skins.push_back(SkinData{skinName, std::vector<std::vector<std::pair<int, int>>>(d_->slots.size())});
+            d_->skins.push_back(
+                SkinData{skinName, std::vector<std::vector<std::pair<int, int>>>(d_->slots.size())});
         }
         for (auto& [slotName, atts] : skin.items()) {
             int slot = d_->findSlot(slotName);
@@ -300,7 +301,7 @@ int Parser::regionAttachment(const std::string& name, const Json& j, const std::
     // Page uvs of the image's TL, TR, BR, BL. A rotated region was turned 90 degrees clockwise: its top
     // edge runs down the right side of a height x width rectangle.
     const auto [pw, ph] = (r->page >= 0 && size_t(r->page) < pageSize_.size()) ? pageSize_[size_t(r->page)]
-                                                                                 : std::pair<int, int>{1, 1};
+                                                                               : std::pair<int, int>{1, 1};
     const float x0 = float(r->x), y0 = float(r->y);
     float px[4], py[4];
     if (!r->rotated) {
@@ -513,8 +514,8 @@ std::optional<std::string> readTextFileFromDisk(const std::string& path) {
     return std::move(ss).str();
 }
 
-std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonPath, const std::string& atlasPath,
-                                                     const TextLoader& loader) {
+std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonPath,
+                                                     const std::string& atlasPath, const TextLoader& loader) {
     const std::string key = jsonPath + '\n' + atlasPath;
     auto& c = cache();
     for (auto it = c.begin(); it != c.end(); ++it) {
@@ -541,6 +542,8 @@ std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonPath
     return data;
 }
 
-void clearSkeletonDataCache() { cache().clear(); }
+void clearSkeletonDataCache() {
+    cache().clear();
+}
 
 }  // namespace lumo

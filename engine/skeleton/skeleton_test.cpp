@@ -102,7 +102,8 @@ const char* kSkeleton = R"({
 })";
 
 std::shared_ptr<const SkeletonData> fixture() {
-    static std::shared_ptr<const SkeletonData> d = SkeletonData::parse(kSkeleton, parseAtlas(kAtlas, "fix"), "fix");
+    static std::shared_ptr<const SkeletonData> d =
+        SkeletonData::parse(kSkeleton, parseAtlas(kAtlas, "fix"), "fix");
     return d;
 }
 
@@ -188,8 +189,11 @@ TEST(Skeleton, MixBlendsFromTheOldPoseToTheNewOverHalfASecond) {
     struct Case {
         float dt;
         float rootRotation, childX, childY;
-    } cases[] = {{0.f, 90, 10, 5}, {0.125f, 67.5f, 12.5f, 3.75f}, {0.125f, 45, 15, 2.5f},
-                 {0.25f, 0, 20, 0}, {0.5f, 0, 20, 0}};
+    } cases[] = {{0.f, 90, 10, 5},
+                 {0.125f, 67.5f, 12.5f, 3.75f},
+                 {0.125f, 45, 15, 2.5f},
+                 {0.25f, 0, 20, 0},
+                 {0.5f, 0, 20, 0}};
     for (const Case& cs : cases) {
         c.frame(cs.dt);
         EXPECT_NEAR(c.bone("root").rotation, cs.rootRotation, 1e-3);
@@ -252,7 +256,7 @@ TEST(AnimationQueue, StartsWhereTheDelayAndTheCurrentAnimationSay) {
         bool loop;     // the current animation ("turn", 1 s long)
         float before;  // its own time when the next one is queued
         float delay;
-        float speed;   // time scale
+        float speed;     // time scale
         float startsAt;  // its own time when the queued one starts; < 0: at once
     } cases[] = {
         {"loop, end of the first cycle", true, 0.3f, 0, 1, 1.f},
@@ -330,7 +334,7 @@ TEST(AnimationQueue, CompleteAndEndEventsReachTheTrackListener) {
     c.frame(1.f);  // right (one-shot) completes once
     c.frame(1.f);
     c.state.setAnimation(0, "turn", false);
-    const std::vector<std::string> want = {"complete turn", "complete turn", "complete turn",
+    const std::vector<std::string> want = {"complete turn", "complete turn",  "complete turn",
                                            "end turn",      "complete right", "end right"};
     EXPECT_EQ(seen, want);
 
@@ -348,7 +352,8 @@ TEST(AnimationQueue, ListenersMayChangeOrDestroyTheState) {
     // A listener that sets the next animation on completion.
     Character c;
     c.state.setTrackListener(0, [&](const TrackEvent& e) {
-        if (e.type == TrackEventType::Complete && e.animation == "turn") c.state.setAnimation(0, "right", true);
+        if (e.type == TrackEventType::Complete && e.animation == "turn")
+            c.state.setAnimation(0, "right", true);
     });
     c.state.setAnimation(0, "turn", false);
     c.frame(1.2f);
@@ -570,16 +575,18 @@ TEST(Skeleton, BadMembersAreSkippedAndTheRestKept) {
       "skins": { "default": { "t": { "ghost": {} }, "s": {} } },
       "animations": { "a": { "bones": { "leg": { "spin": [], "rotate": [ { "time": 1, "angle": 9,
                      "curve": "bezier" } ] }, "arm": {} } } }
-    })", parseAtlas(kAtlas), "broken");
+    })",
+                                 parseAtlas(kAtlas), "broken");
     EXPECT_EQ(d->bones.size(), 2u);  // root and leg
     EXPECT_FLOAT_EQ(d->bones[1].x, 0);
     ASSERT_EQ(d->slots.size(), 1u);
     EXPECT_EQ(d->slots[0].color.r, 1.f);
     ASSERT_NE(d->findAnimation("a"), nullptr);
     EXPECT_FLOAT_EQ(d->findAnimation("a")->duration, 1.f);
-    for (const char* part : {"parent \"nope\"", "without a name", "\"x\" is not a number", "unknown bone \"arm\"",
-                             "bad colour", "unknown slot \"s\"", "no region \"ghost\"", "unknown timeline \"spin\"",
-                             "unknown curve", "unknown bone, skipped"})
+    for (const char* part :
+         {"parent \"nope\"", "without a name", "\"x\" is not a number", "unknown bone \"arm\"", "bad colour",
+          "unknown slot \"s\"", "no region \"ghost\"", "unknown timeline \"spin\"", "unknown curve",
+          "unknown bone, skipped"})
         EXPECT_TRUE(log.has(part)) << part;
     // The slot shows nothing: its attachment had no region.
     Skeleton s(d);
