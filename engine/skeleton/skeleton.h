@@ -146,7 +146,8 @@ struct SkeletonData {
 // kept in a small cache keyed by the two paths (the most recently used 32 characters), so a second
 // character of the same files skips the parsing; each caller still builds its own Skeleton and
 // AnimationState. A file that cannot be read, or skeleton text that is malformed, gives empty data
-// (never null) and one log line; such failures are not cached.
+// (never null) and one log line; such failures are not cached. Clear the cache when the loader starts
+// reading another resource root (the same paths would otherwise give the old data).
 std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonPath,
                                                      const std::string& atlasPath,
                                                      const TextLoader& loader = {});

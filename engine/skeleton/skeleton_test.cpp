@@ -597,3 +597,51 @@ TEST(Skeleton, BadMembersAreSkippedAndTheRestKept) {
 
 }  // namespace
 }  // namespace lumo
+
+namespace lumo {
+namespace {
+
+// The small example of FORMAT.md, read from the document itself, loads without a complaint and draws
+// the body standing on the origin with the hat on top; the "red" skin swaps the hat's region.
+TEST(Skeleton, TheFormatDocumentExampleLoads) {
+    auto doc = readTextFileFromDisk(std::string(LUMO_SOURCE_DIR) + "/engine/skeleton/FORMAT.md");
+    ASSERT_TRUE(doc);
+    auto block = [&](const std::string& caption) {
+        size_t at = doc->find(caption);
+        if (at == std::string::npos) return std::string();
+        size_t open = doc->find("```", at);
+        size_t start = doc->find('\n', open) + 1;
+        size_t close = doc->find("```", start);
+        return doc->substr(start, close - start);
+    };
+    std::string atlas = block("`skelo/demo/demo.atlas`:"), json = block("`skelo/demo/demo.json`:");
+    ASSERT_FALSE(atlas.empty());
+    ASSERT_FALSE(json.empty());
+    LogCapture log;
+    auto d = SkeletonData::parse(json, parseAtlas(atlas, "demo.atlas"), "demo.json");
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    ASSERT_EQ(d->bones.size(), 3u);
+
+    Skeleton s(d);
+    s.setScale(1, -1);
+    AnimationState st(d);
+    ASSERT_TRUE(st.setAnimation(0, "idle", true));
+    st.update(0.25f);
+    st.apply(s);
+    s.updateWorldTransform();
+    std::vector<SkeletonQuad> quads;
+    s.collectQuads(quads);
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_NEAR(quads[0].corners[3].y, 0, kEps);         // the body's bottom on the origin
+    EXPECT_NEAR(quads[0].corners[0].y, -48, kEps);       // its top 48 above on screen
+    EXPECT_NEAR(s.findBone("head")->rotation, 0, 1e-3);  // halfway from -5 to 5
+    EXPECT_LT(quads[1].corners[0].y, -48);               // the hat above the body
+    const float u = quads[1].corners[0].v;
+    ASSERT_TRUE(s.setSkin("red"));
+    s.collectQuads(quads);
+    EXPECT_NEAR(quads[1].corners[0].v - u, 16 / 64.f, kEps);
+    EXPECT_TRUE(st.setAnimation(0, "jump", false));
+}
+
+}  // namespace
+}  // namespace lumo
