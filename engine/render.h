@@ -39,7 +39,7 @@ private:
     Affine view_;
     SDL_Texture* tex_ = nullptr;
     BlendMode blend_ = BlendMode::Normal;
-    std::vector<SDL_Vertex> verts_;
+    std::vector<SDL_Vertex> verts_, flat_;
     std::vector<int> idx_;
 };
 
