@@ -75,25 +75,17 @@ GroupPtr buildScene() {
     return g;
 }
 
-void BM_DrawEngine(benchmark::State& state) {
-    test::Harness h(benchOptions());
-    auto g = buildScene();
-    SDL_Renderer* r = runtime::renderer();
-    if (!r) {
-        state.SkipWithError("no renderer");
-        return;
-    }
-    for (auto _ : state) {
-        runtime::drawNow();
-        SDL_RenderFlush(r);
-        uint32_t px;
-        SDL_Rect one{0, 0, 1, 1};
-        SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA32, &px, 4);  // wait for the GPU
-    }
+// Waits for the GPU so each frame's cost is counted in full.
+void finishFrame(SDL_Renderer* r) {
+    SDL_RenderFlush(r);
+    uint32_t px;
+    SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA32, &px, 4);
 }
-BENCHMARK(BM_DrawEngine)->Unit(benchmark::kMillisecond);
 
-void BM_DrawRawGeometry(benchmark::State& state) {
+// One frame of the scene through the engine, then the same quads through raw
+// SDL_RenderGeometry, alternately, so machine load affects both alike.
+void BM_DrawEngineVsRaw(benchmark::State& state) {
     test::Harness h(benchOptions());
     auto g = buildScene();
     SDL_Renderer* r = runtime::renderer();
@@ -101,7 +93,6 @@ void BM_DrawRawGeometry(benchmark::State& state) {
         state.SkipWithError("no renderer");
         return;
     }
-    // The same quads, transformed by hand, in one call per texture run.
     std::vector<std::pair<SDL_Texture*, std::vector<SDL_Vertex>>> batches;
     const Affine view{runtime::viewport().scale, 0, 0, runtime::viewport().scale, runtime::viewport().offsetX,
                       runtime::viewport().offsetY};
@@ -122,18 +113,28 @@ void BM_DrawRawGeometry(benchmark::State& state) {
         for (int k : {0, 1, 2, 0, 2, 3})
             batches.back().second.push_back({{float(p[k].x), float(p[k].y)}, col, {float(t[k].x), float(t[k].y)}});
     }
+    double engineMs = 0, rawMs = 0;
     for (auto _ : state) {
+        uint64_t t0 = SDL_GetPerformanceCounter();
+        runtime::drawNow();
+        finishFrame(r);
+        uint64_t t1 = SDL_GetPerformanceCounter();
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
         for (auto& [tex, v] : batches) SDL_RenderGeometry(r, tex, v.data(), int(v.size()), nullptr, 0);
         SDL_RenderPresent(r);
-        SDL_RenderFlush(r);
-        uint32_t px;
-        SDL_Rect one{0, 0, 1, 1};
-        SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA32, &px, 4);
+        finishFrame(r);
+        uint64_t t2 = SDL_GetPerformanceCounter();
+        double f = 1000.0 / double(SDL_GetPerformanceFrequency());
+        engineMs += double(t1 - t0) * f;
+        rawMs += double(t2 - t1) * f;
     }
+    double n = double(state.iterations());
+    state.counters["engine_ms"] = engineMs / n;
+    state.counters["raw_ms"] = rawMs / n;
+    state.counters["ratio"] = rawMs > 0 ? engineMs / rawMs : 0;
 }
-BENCHMARK(BM_DrawRawGeometry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawEngineVsRaw)->Unit(benchmark::kMillisecond);
 
 void BM_TweensAndTimersPerFrame(benchmark::State& state) {
     test::Harness h(benchOptions());
