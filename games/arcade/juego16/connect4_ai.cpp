@@ -15,8 +15,12 @@ constexpr int kColumnStride = 7;        // six cells and a clear guard bit
 constexpr bool inBoard(int row, int column) {
     return row >= 1 && row <= kFilas && column >= 1 && column <= kColumnas;
 }
-constexpr int bitOf(int row, int column) { return (column - 1) * kColumnStride + (kFilas - row); }
-constexpr uint64_t maskOf(int row, int column) { return uint64_t(1) << bitOf(row, column); }
+constexpr int bitOf(int row, int column) {
+    return (column - 1) * kColumnStride + (kFilas - row);
+}
+constexpr uint64_t maskOf(int row, int column) {
+    return uint64_t(1) << bitOf(row, column);
+}
 
 // ---- the window scan ---------------------------------------------------------------------
 // Rows and columns are counted with shifts (every window of them counts, so their order does
@@ -39,10 +43,14 @@ struct WindowShape {
 };
 constexpr WindowShape diagonalWindow(int i, int j, int w) {
     switch (w) {
-        case 0: return {i + j - 1, j, 1, 1};   // down and to the right from (i + j - 1, j)
-        case 1: return {j, i + j, 1, 1};       // down and to the right from (j, i + j)
-        case 2: return {i + j - 1, 8 - j, 1, -1};  // down and to the left from (i + j - 1, 8 - j)
-        default: return {j, 8 - i - j, 1, -1};     // down and to the left from (j, 8 - i - j)
+        case 0:
+            return {i + j - 1, j, 1, 1};  // down and to the right from (i + j - 1, j)
+        case 1:
+            return {j, i + j, 1, 1};  // down and to the right from (j, i + j)
+        case 2:
+            return {i + j - 1, 8 - j, 1, -1};  // down and to the left from (i + j - 1, 8 - j)
+        default:
+            return {j, 8 - i - j, 1, -1};  // down and to the left from (j, 8 - i - j)
     }
 }
 
@@ -56,7 +64,8 @@ constexpr std::array<DiagonalGroup, groupCount(N)> makeGroups() {
             for (int w = 0; w < 4; ++w) {
                 const WindowShape s = diagonalWindow(i, j, w);
                 uint64_t mask = 0;
-                for (int k = 0; k < N; ++k) mask |= maskOf(s.row + k * s.rowStep, s.column + k * s.columnStep);
+                for (int k = 0; k < N; ++k)
+                    mask |= maskOf(s.row + k * s.rowStep, s.column + k * s.columnStep);
                 groups[g].windows[w] = mask;
             }
             ++g;
@@ -140,7 +149,9 @@ void Tablero::set(int row, int column, int value) {
     if (value > 0) mas_ |= m;
 }
 
-int Tablero::coinCount() const { return std::popcount(menos_ | mas_); }
+int Tablero::coinCount() const {
+    return std::popcount(menos_ | mas_);
+}
 
 Tablero Tablero::fromRows(std::span<const std::string_view> rows) {
     Tablero board;
@@ -198,7 +209,9 @@ void quitaFicha(Tablero& board, int column) {
     board.set(row, column, 0);
 }
 
-Tablero copiaTablero(const Tablero& board) { return board; }
+Tablero copiaTablero(const Tablero& board) {
+    return board;
+}
 
 bool isColumnFull(const Tablero& board, int column) {
     return column < 1 || column > kColumnas || board.at(1, column) != 0;
@@ -230,17 +243,23 @@ FourLine comprueba_linea_Cuatro(const Tablero& board) {
     return {};
 }
 
-bool finPartida(const Tablero& board) { return hasFour(board.coinsOf(-1)) || hasFour(board.coinsOf(+1)); }
+bool finPartida(const Tablero& board) {
+    return hasFour(board.coinsOf(-1)) || hasFour(board.coinsOf(+1));
+}
 
 int comprueba_linea(const Tablero& board, int n, int player) {
     const uint64_t mine = board.coinsOf(player);
     const uint64_t theirs = board.coinsOf(-player);
     const int straight = countRuns(mine, n, kColumnStride) + countRuns(mine, n, 1);
     switch (n) {
-        case 2: return straight + countGroups(kGroups2, mine, theirs);
-        case 3: return straight + countGroups(kGroups3, mine, theirs);
-        case 4: return straight + countGroups(kGroups4, mine, theirs);
-        default: return 0;
+        case 2:
+            return straight + countGroups(kGroups2, mine, theirs);
+        case 3:
+            return straight + countGroups(kGroups3, mine, theirs);
+        case 4:
+            return straight + countGroups(kGroups4, mine, theirs);
+        default:
+            return 0;
     }
 }
 

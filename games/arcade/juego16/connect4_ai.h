@@ -37,7 +37,7 @@ struct Cell {
 
 // The 6 x 7 grid. Copying is cheap (two 64-bit words).
 class Tablero {
-public:
+  public:
     // 0, -1 or +1; 0 for a cell outside the board.
     int at(int row, int column) const;
     // Writes 0, -1 or +1 (other values by their sign). Cells outside the board are ignored.
@@ -58,7 +58,7 @@ public:
     // stays clear so lines never wrap from one column to the next.
     uint64_t coinsOf(int player) const { return player < 0 ? menos_ : mas_; }
 
-private:
+  private:
     uint64_t menos_ = 0;  // coins of -1
     uint64_t mas_ = 0;    // coins of +1
 };
@@ -149,7 +149,7 @@ struct Move {
 };
 
 class Connect4Game {
-public:
+  public:
     Connect4Game() { NewGame(); }
     // Empty board, no coins, player 1 to move.
     void NewGame();
@@ -176,7 +176,7 @@ public:
     FourLine winningLine() const { return comprueba_linea_Cuatro(board_); }
     int winner() const;
 
-private:
+  private:
     Tablero board_;
     int coins_ = 0;
     int player_ = 1;
