@@ -15,6 +15,7 @@
 // - a move that fills the board is worth more than any win, to whoever makes it.
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -123,7 +124,7 @@ double EvaluaJugadaMov(const Tablero& board, int player);
 // ---- the computer player -----------------------------------------------------------------
 
 // Negamax with alpha-beta for player to move; column 0 when no column beat the starting
-// value (a full board, or every column worth the lowest value).
+// value (a full board, or every column worth the lowest value). A depth below 0 counts as 0.
 SearchResult negamax(const Tablero& board, int player, int depth, double alpha, double beta);
 // One-move look-ahead on copies: a column where the child (-1) would complete a four, then
 // overridden by one where the computer (+1) would; the rightmost of each kind. 0 when none.
