@@ -7,15 +7,20 @@ namespace lumo::gfx {
 
 namespace {
 
-int clampSize(int size) { return std::clamp(size, 0, kMaxBlurSize); }
+int clampSize(int size) {
+    return std::clamp(size, 0, kMaxBlurSize);
+}
 
-std::vector<float> boxKernel(int size) { return std::vector<float>(size_t(2 * size + 1), 1.0f / float(2 * size + 1)); }
+std::vector<float> boxKernel(int size) {
+    return std::vector<float>(size_t(2 * size + 1), 1.0f / float(2 * size + 1));
+}
 
 std::vector<float> gaussianKernel(int size, float sigma) {
     if (!(sigma > 0)) sigma = std::max(size / 3.0f, 0.25f);
     std::vector<float> k(size_t(2 * size + 1));
     double sum = 0;
-    for (int i = -size; i <= size; ++i) sum += k[size_t(i + size)] = float(std::exp(-double(i) * i / (2.0 * sigma * sigma)));
+    for (int i = -size; i <= size; ++i)
+        sum += k[size_t(i + size)] = float(std::exp(-double(i) * i / (2.0 * sigma * sigma)));
     for (float& w : k) w = float(w / sum);
     return k;
 }
@@ -94,7 +99,8 @@ ImageData boxBlur(const ImageData& source, int sizeX, int sizeY) {
 }
 
 ImageData gaussianBlur(const ImageData& source, int sizeX, int sizeY, float sigmaX, float sigmaY) {
-    return convolve(source, gaussianKernel(clampSize(sizeX), sigmaX), gaussianKernel(clampSize(sizeY), sigmaY));
+    return convolve(source, gaussianKernel(clampSize(sizeX), sigmaX),
+                    gaussianKernel(clampSize(sizeY), sigmaY));
 }
 
 }  // namespace lumo::gfx

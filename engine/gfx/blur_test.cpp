@@ -106,7 +106,8 @@ TEST(Blur, QuantisesTweenedParameters) {
         double in;
         int size;
         float sigma;
-    } cases[] = {{19.6, 20, 19.5f}, {0.4, 0, 0.5f}, {-3, 0, 0}, {NAN, 0, 0}, {1e9, kMaxBlurSize, 1e4f}, {7.13, 7, 7.25f}};
+    } cases[] = {{19.6, 20, 19.5f},         {0.4, 0, 0.5f},  {-3, 0, 0}, {NAN, 0, 0},
+                 {1e9, kMaxBlurSize, 1e4f}, {7.13, 7, 7.25f}};
     for (const auto& c : cases) {
         EXPECT_EQ(quantiseBlurSize(c.in), c.size) << c.in;
         EXPECT_FLOAT_EQ(quantiseSigma(c.in), c.sigma) << c.in;

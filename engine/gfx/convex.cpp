@@ -12,8 +12,12 @@ struct V {
     double x, y;
 };
 
-double cross(const V& o, const V& a, const V& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
-double dist2(const V& a, const V& b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); }
+double cross(const V& o, const V& a, const V& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+double dist2(const V& a, const V& b) {
+    return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+}
 
 // Sine of the turn at b (positive: a left turn in the positive-area orientation).
 double turnSine(const V& a, const V& b, const V& c) {
@@ -104,22 +108,26 @@ std::vector<std::vector<int>> triangulate(const std::vector<V>& v) {
 int cornerCount(const std::vector<V>& v, const std::vector<int>& piece) {
     int count = 0;
     for (size_t i = 0, n = piece.size(); i < n; ++i)
-        if (std::abs(turnSine(v[piece[(i + n - 1) % n]], v[piece[i]], v[piece[(i + 1) % n]])) >= kCollinear) ++count;
+        if (std::abs(turnSine(v[piece[(i + n - 1) % n]], v[piece[i]], v[piece[(i + 1) % n]])) >= kCollinear)
+            ++count;
     return count;
 }
 
 bool convexPiece(const std::vector<V>& v, const std::vector<int>& piece) {
     for (size_t i = 0, n = piece.size(); i < n; ++i)
-        if (turnSine(v[piece[(i + n - 1) % n]], v[piece[i]], v[piece[(i + 1) % n]]) < -kCollinear) return false;
+        if (turnSine(v[piece[(i + n - 1) % n]], v[piece[i]], v[piece[(i + 1) % n]]) < -kCollinear)
+            return false;
     return true;
 }
 
 // Hertel-Mehlhorn: removes diagonals, longest first, while the merged piece stays convex
 // and within the vertex cap.
-std::vector<std::vector<int>> merge(const std::vector<V>& v, std::vector<std::vector<int>> pieces, int maxVertices) {
+std::vector<std::vector<int>> merge(const std::vector<V>& v, std::vector<std::vector<int>> pieces,
+                                    int maxVertices) {
     std::map<std::pair<int, int>, int> owner;  // directed edge -> piece
     for (size_t p = 0; p < pieces.size(); ++p)
-        for (size_t i = 0, n = pieces[p].size(); i < n; ++i) owner[{pieces[p][i], pieces[p][(i + 1) % n]}] = int(p);
+        for (size_t i = 0, n = pieces[p].size(); i < n; ++i)
+            owner[{pieces[p][i], pieces[p][(i + 1) % n]}] = int(p);
     bool merged = true;
     while (merged) {
         merged = false;
@@ -200,8 +208,10 @@ std::vector<Polygon> convexDecompose(const Polygon& polygon, const ConvexOptions
         // Weld any two points still too close (a thin piece can bring non-neighbours together).
         for (size_t i = 0; i < pv.size(); ++i)
             for (size_t k = i + 1; k < pv.size();)
-                if (dist2(pv[i], pv[k]) < minDist * minDist) pv.erase(pv.begin() + long(k));
-                else ++k;
+                if (dist2(pv[i], pv[k]) < minDist * minDist)
+                    pv.erase(pv.begin() + long(k));
+                else
+                    ++k;
         if (pv.size() < 3 || area(pv) < options.minArea) continue;
         Polygon p;
         for (auto it = pv.rbegin(); it != pv.rend(); ++it) p.push_back({float(it->x), float(it->y)});

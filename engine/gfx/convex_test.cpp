@@ -21,7 +21,9 @@ bool inside(const Polygon& poly, Point p) {
 
 Polygon regular(int n, float r, float phase = 0) {
     Polygon p;
-    for (int i = 0; i < n; ++i) p.push_back({r * std::cos(phase + 2 * float(M_PI) * i / n), r * std::sin(phase + 2 * float(M_PI) * i / n)});
+    for (int i = 0; i < n; ++i)
+        p.push_back(
+            {r * std::cos(phase + 2 * float(M_PI) * i / n), r * std::sin(phase + 2 * float(M_PI) * i / n)});
     return p;
 }
 

@@ -17,7 +17,8 @@ float grey(const ImageData& m, int x, int y) {
 }  // namespace
 
 float maskValue(const ImageData& mask, const MaskTransform& t, float x, float y) {
-    if (mask.empty() || t.scaleX == 0 || t.scaleY == 0 || !std::isfinite(t.scaleX) || !std::isfinite(t.scaleY))
+    if (mask.empty() || t.scaleX == 0 || t.scaleY == 0 || !std::isfinite(t.scaleX) ||
+        !std::isfinite(t.scaleY))
         return 0;
     float mx = (x - t.offsetX) / t.scaleX + mask.width / 2.0f;
     float my = (y - t.offsetY) / t.scaleY + mask.height / 2.0f;
@@ -40,7 +41,8 @@ void applyMask(ImageData& target, const ImageData& mask, const MaskTransform& t,
     if (target.empty()) return;
     for (int j = 0; j < target.height; ++j)
         for (int i = 0; i < target.width; ++i) {
-            float v = maskValue(mask, t, (i + 0.5f - originX) * unitsPerTexel, (j + 0.5f - originY) * unitsPerTexel);
+            float v = maskValue(mask, t, (i + 0.5f - originX) * unitsPerTexel,
+                                (j + 0.5f - originY) * unitsPerTexel);
             uint8_t* p = target.at(i, j);
             for (int c = target.premultiplied ? 0 : 3; c < 4; ++c) p[c] = uint8_t(std::lround(p[c] * v));
         }

@@ -28,7 +28,7 @@ bool maskHit(const ImageData& mask, const MaskTransform& transform, float x, flo
 // at natural size and centred, that is (width / 2, height / 2)), and one texel of target spans
 // unitsPerTexel local units. Straight alpha: only alpha is multiplied; premultiplied: all four
 // channels.
-void applyMask(ImageData& target, const ImageData& mask, const MaskTransform& transform, float originX, float originY,
-               float unitsPerTexel = 1);
+void applyMask(ImageData& target, const ImageData& mask, const MaskTransform& transform, float originX,
+               float originY, float unitsPerTexel = 1);
 
 }  // namespace lumo::gfx

@@ -7,7 +7,9 @@
 namespace lumo::gfx {
 namespace {
 
-const MeshVertex& at(const Mesh& m, int i, int j) { return m.vertices[size_t(j) * (m.columns + 1) + i]; }
+const MeshVertex& at(const Mesh& m, int i, int j) {
+    return m.vertices[size_t(j) * (m.columns + 1) + i];
+}
 
 void expectSameMesh(const Mesh& a, const Mesh& b) {
     ASSERT_EQ(a.vertices.size(), b.vertices.size());
@@ -31,7 +33,8 @@ TEST(Mesh, GridLayout) {
     EXPECT_FLOAT_EQ(at(m, 1, 3).u, 0.25f);
     EXPECT_FLOAT_EQ(at(m, 1, 3).v, 0.75f);
     // First cell: top-left, top-right, bottom-right, then top-left, bottom-right, bottom-left.
-    EXPECT_EQ(std::vector<int>(m.indices.begin(), m.indices.begin() + 6), (std::vector<int>{0, 1, 6, 0, 6, 5}));
+    EXPECT_EQ(std::vector<int>(m.indices.begin(), m.indices.begin() + 6),
+              (std::vector<int>{0, 1, 6, 0, 6, 5}));
     for (int idx : m.indices) EXPECT_LT(idx, 25);
     EXPECT_EQ(gridMesh(10, 10, 0).columns, 1);
     EXPECT_EQ(gridMesh(10, 10, 100000).columns, kMaxMeshCells);

@@ -163,7 +163,9 @@ Polygon traceOutline(const ImageData& image, int coarseness) {
     }
     std::vector<float> field(value.size());
     for (size_t s = 0; s < value.size(); ++s)
-        field[s] = outside[s] ? std::min(value[s], kThreshold - 1) : label[s] == bestLabel ? value[s] : 255.0f;
+        field[s] = outside[s]              ? std::min(value[s], kThreshold - 1)
+                   : label[s] == bestLabel ? value[s]
+                                           : 255.0f;
 
     // Marching squares. Edge ids: horizontal edge from node (i, j) to (i + 1, j) is 2 * node(i, j),
     // vertical edge from (i, j) to (i, j + 1) is 2 * node(i, j) + 1.
@@ -180,10 +182,10 @@ Polygon traceOutline(const ImageData& image, int coarseness) {
     // For each cell case (bits: 1 top-left, 2 top-right, 4 bottom-right, 8 bottom-left inside),
     // the segments as pairs of cell edges (0 top, 1 right, 2 bottom, 3 left). The saddles 5 and 10
     // join the two inside corners, as the 8-connected labelling does.
-    static const int kSegments[16][4] = {
-        {-1, -1, -1, -1}, {3, 0, -1, -1}, {0, 1, -1, -1}, {3, 1, -1, -1}, {1, 2, -1, -1}, {0, 1, 2, 3},
-        {0, 2, -1, -1},   {2, 3, -1, -1}, {2, 3, -1, -1}, {0, 2, -1, -1}, {3, 0, 1, 2},   {1, 2, -1, -1},
-        {1, 3, -1, -1},   {0, 1, -1, -1}, {3, 0, -1, -1}, {-1, -1, -1, -1}};
+    static const int kSegments[16][4] = {{-1, -1, -1, -1}, {3, 0, -1, -1}, {0, 1, -1, -1}, {3, 1, -1, -1},
+                                         {1, 2, -1, -1},   {0, 1, 2, 3},   {0, 2, -1, -1}, {2, 3, -1, -1},
+                                         {2, 3, -1, -1},   {0, 2, -1, -1}, {3, 0, 1, 2},   {1, 2, -1, -1},
+                                         {1, 3, -1, -1},   {0, 1, -1, -1}, {3, 0, -1, -1}, {-1, -1, -1, -1}};
     std::unordered_map<int, std::array<int, 2>> links;
     auto link = [&links](int a, int b) {
         for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
@@ -193,7 +195,8 @@ Polygon traceOutline(const ImageData& image, int coarseness) {
     };
     for (int j = 0; j < gy - 1; ++j) {
         for (int i = 0; i < gx - 1; ++i) {
-            int bits = (field[node(i, j)] >= kThreshold ? 1 : 0) | (field[node(i + 1, j)] >= kThreshold ? 2 : 0) |
+            int bits = (field[node(i, j)] >= kThreshold ? 1 : 0) |
+                       (field[node(i + 1, j)] >= kThreshold ? 2 : 0) |
                        (field[node(i + 1, j + 1)] >= kThreshold ? 4 : 0) |
                        (field[node(i, j + 1)] >= kThreshold ? 8 : 0);
             const int edges[4] = {int(2 * node(i, j)), int(2 * node(i + 1, j) + 1), int(2 * node(i, j + 1)),
@@ -222,7 +225,8 @@ Polygon traceOutline(const ImageData& image, int coarseness) {
             prev = cur;
             cur = next;
         }
-        while (loop.size() > 1 && std::abs(loop.front().x - loop.back().x) + std::abs(loop.front().y - loop.back().y) <= 1e-4f)
+        while (loop.size() > 1 &&
+               std::abs(loop.front().x - loop.back().x) + std::abs(loop.front().y - loop.back().y) <= 1e-4f)
             loop.pop_back();
         double area = std::abs(signedArea(loop));
         if (loop.size() >= 3 && area > bestArea) bestArea = area, best = std::move(loop);

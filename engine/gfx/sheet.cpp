@@ -19,7 +19,8 @@ ImageSheet uniformSheet(int imageWidth, int imageHeight, int frameWidth, int fra
     if (count > fit) logf("sheet: %d frames asked, %d fit; using %d", count, fit, fit);
     int n = count <= 0 ? fit : std::min(count, fit);
     for (int k = 0; k < n; ++k)
-        sheet.frames.push_back({(k % columns) * frameWidth, (k / columns) * frameHeight, frameWidth, frameHeight});
+        sheet.frames.push_back(
+            {(k % columns) * frameWidth, (k / columns) * frameHeight, frameWidth, frameHeight});
     return sheet;
 }
 
@@ -37,14 +38,16 @@ ImageSheet rectSheet(std::vector<FrameRect> rects, int imageWidth, int imageHeig
             c = {x0, y0, x1 - x0, y1 - y0};
         }
         if (!(c == r))
-            logf("sheet: frame %zu (%d, %d, %d, %d) cut to (%d, %d, %d, %d)", k + 1, r.x, r.y, r.width, r.height, c.x,
-                 c.y, c.width, c.height);
+            logf("sheet: frame %zu (%d, %d, %d, %d) cut to (%d, %d, %d, %d)", k + 1, r.x, r.y, r.width,
+                 r.height, c.x, c.y, c.width, c.height);
         sheet.frames.push_back(c);
     }
     return sheet;
 }
 
-int SpriteSequence::length() const { return frames.empty() ? std::max(1, count) : int(frames.size()); }
+int SpriteSequence::length() const {
+    return frames.empty() ? std::max(1, count) : int(frames.size());
+}
 
 int SpriteSequence::sheetFrame(int i) const {
     i = std::clamp(i, 0, length() - 1);
@@ -80,7 +83,9 @@ void SpritePlayer::setSequence(const SpriteSequence& sequence) {
     elapsed_ = 0;
 }
 
-double SpritePlayer::elapsedAt(double nowMs) const { return playing_ ? elapsed_ + (nowMs - startedAt_) : elapsed_; }
+double SpritePlayer::elapsedAt(double nowMs) const {
+    return playing_ ? elapsed_ + (nowMs - startedAt_) : elapsed_;
+}
 
 void SpritePlayer::play(double nowMs) {
     if (playing_) return;

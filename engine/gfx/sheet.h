@@ -17,7 +17,9 @@ struct ImageSheet {
 
     int frameCount() const { return int(frames.size()); }
     // Frame n (1-based), or nullptr when there is no such frame.
-    const FrameRect* frame(int n) const { return n >= 1 && n <= frameCount() ? &frames[size_t(n - 1)] : nullptr; }
+    const FrameRect* frame(int n) const {
+        return n >= 1 && n <= frameCount() ? &frames[size_t(n - 1)] : nullptr;
+    }
 };
 
 // Frames of frameWidth x frameHeight laid row by row from the image's top-left, as many whole
@@ -57,8 +59,8 @@ struct SpriteSequence {
 };
 
 struct FrameAtResult {
-    int frame = 1;        // sheet frame number (1-based)
-    int index = 0;        // position within the sequence, 0-based
+    int frame = 1;          // sheet frame number (1-based)
+    int index = 0;          // position within the sequence, 0-based
     bool finished = false;  // the last loop has ended; the frame stays on the final one
     friend bool operator==(const FrameAtResult&, const FrameAtResult&) = default;
 };
@@ -72,7 +74,7 @@ const SpriteSequence* findSequence(const std::vector<SpriteSequence>& sequences,
 
 // Play state of one sprite, driven by the caller's clock (ms): play, pause, jump to a frame.
 class SpritePlayer {
-public:
+  public:
     // Chooses the sequence (copied) and rewinds it to its first frame, paused.
     void setSequence(const SpriteSequence& sequence);
     const SpriteSequence& sequence() const { return sequence_; }
@@ -86,7 +88,7 @@ public:
     // What shows now. A finished sequence stops playing.
     FrameAtResult current(double nowMs);
 
-private:
+  private:
     double elapsedAt(double nowMs) const;
     SpriteSequence sequence_;
     bool playing_ = false;

@@ -11,15 +11,33 @@ TEST(Sheet, UniformFramesGoRowByRow) {
         int iw, ih, fw, fh, count;
         std::vector<FrameRect> frames;
     } cases[] = {
-        {"one row of four", 200, 50, 50, 50, 4, {{0, 0, 50, 50}, {50, 0, 50, 50}, {100, 0, 50, 50}, {150, 0, 50, 50}}},
-        {"wraps to the next row", 236, 190, 118, 95, 3, {{0, 0, 118, 95}, {118, 0, 118, 95}, {0, 95, 118, 95}}},
-        {"ragged edge ignored, count 0 = all that fit", 110, 60, 50, 30, 0,
+        {"one row of four",
+         200,
+         50,
+         50,
+         50,
+         4,
+         {{0, 0, 50, 50}, {50, 0, 50, 50}, {100, 0, 50, 50}, {150, 0, 50, 50}}},
+        {"wraps to the next row",
+         236,
+         190,
+         118,
+         95,
+         3,
+         {{0, 0, 118, 95}, {118, 0, 118, 95}, {0, 95, 118, 95}}},
+        {"ragged edge ignored, count 0 = all that fit",
+         110,
+         60,
+         50,
+         30,
+         0,
          {{0, 0, 50, 30}, {50, 0, 50, 30}, {0, 30, 50, 30}, {50, 30, 50, 30}}},
         {"more asked than fit", 100, 50, 50, 50, 5, {{0, 0, 50, 50}, {50, 0, 50, 50}}},
         {"frame larger than image", 40, 40, 50, 50, 1, {}},
         {"zero frame size", 100, 100, 0, 10, 2, {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(uniformSheet(c.iw, c.ih, c.fw, c.fh, c.count).frames, c.frames) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(uniformSheet(c.iw, c.ih, c.fw, c.fh, c.count).frames, c.frames) << c.name;
 
     ImageSheet s = uniformSheet(200, 50, 50, 50, 4);
     ASSERT_NE(s.frame(1), nullptr);
@@ -49,13 +67,13 @@ TEST(Sheet, FrameAtFollowsTheSequence) {
         double t;
         FrameAtResult expect;
     } cases[] = {
-        {&fly, -5, {1, 0, false}},      {&fly, 0, {1, 0, false}},        {&fly, 62.5, {2, 1, false}},
-        {&fly, 249, {4, 3, false}},     {&fly, 250, {1, 0, false}},      {&fly, 10000, {1, 0, false}},
-        {&twice, 100, {6, 1, false}},   {&twice, 799, {8, 3, false}},    {&twice, 800, {8, 3, true}},
-        {&twice, 5000, {8, 3, true}},   {&listed, 0, {3, 0, false}},     {&listed, 150, {1, 1, false}},
-        {&listed, 250, {2, 2, false}},  {&listed, 300, {2, 2, true}},    {&bounce, 150, {2, 1, false}},
-        {&bounce, 250, {3, 2, false}},  {&bounce, 350, {2, 1, false}},   {&bounce, 400, {1, 0, true}},
-        {&untimed, 17, {3, 1, false}},  {&untimed, 34, {2, 0, false}},   {&still, 50, {7, 0, false}},
+        {&fly, -5, {1, 0, false}},     {&fly, 0, {1, 0, false}},      {&fly, 62.5, {2, 1, false}},
+        {&fly, 249, {4, 3, false}},    {&fly, 250, {1, 0, false}},    {&fly, 10000, {1, 0, false}},
+        {&twice, 100, {6, 1, false}},  {&twice, 799, {8, 3, false}},  {&twice, 800, {8, 3, true}},
+        {&twice, 5000, {8, 3, true}},  {&listed, 0, {3, 0, false}},   {&listed, 150, {1, 1, false}},
+        {&listed, 250, {2, 2, false}}, {&listed, 300, {2, 2, true}},  {&bounce, 150, {2, 1, false}},
+        {&bounce, 250, {3, 2, false}}, {&bounce, 350, {2, 1, false}}, {&bounce, 400, {1, 0, true}},
+        {&untimed, 17, {3, 1, false}}, {&untimed, 34, {2, 0, false}}, {&still, 50, {7, 0, false}},
         {&still, 100, {7, 0, true}},
     };
     for (const auto& c : cases) EXPECT_EQ(frameAt(*c.seq, c.t), c.expect) << c.seq->name << " at " << c.t;
