@@ -64,43 +64,51 @@ double quality(const V& a, const V& b, const V& c) {
 }
 
 // Ear clipping of a positive-area polygon; returns index triples in the same orientation.
+// The best-shaped ear goes first, which keeps slivers rare. Clipping an ear changes only its two
+// neighbours' status, so only they are tested again: O(n^2) overall.
 std::vector<std::vector<int>> triangulate(const std::vector<V>& v) {
-    std::vector<int> ring(v.size());
-    for (size_t i = 0; i < v.size(); ++i) ring[i] = int(i);
+    const int n = int(v.size());
+    std::vector<int> prev(n), next(n);
+    for (int i = 0; i < n; ++i) prev[i] = (i + n - 1) % n, next[i] = (i + 1) % n;
+    std::vector<double> earQuality(n, -1);  // -1: not an ear
+    auto test = [&](int i) {
+        const V &a = v[prev[i]], &b = v[i], &c = v[next[i]];
+        earQuality[i] = -1;
+        if (turnSine(a, b, c) <= kCollinear) return;
+        for (int k = next[next[i]]; k != prev[i]; k = next[k]) {
+            const V& q = v[k];
+            if ((q.x == a.x && q.y == a.y) || (q.x == c.x && q.y == c.y)) continue;
+            if (inTriangle(q, a, b, c)) return;
+        }
+        earQuality[i] = quality(a, b, c);
+    };
+    for (int i = 0; i < n; ++i) test(i);
     std::vector<std::vector<int>> tris;
-    while (ring.size() > 3) {
-        size_t n = ring.size();
+    int left = n, any = 0;
+    while (left > 3) {
         int best = -1;
         double bestQ = -1;
-        for (size_t i = 0; i < n; ++i) {
-            const V &a = v[ring[(i + n - 1) % n]], &b = v[ring[i]], &c = v[ring[(i + 1) % n]];
-            if (turnSine(a, b, c) <= kCollinear) continue;
-            bool blocked = false;
-            for (size_t k = 0; k < n && !blocked; ++k) {
-                int id = ring[k];
-                if (id == ring[(i + n - 1) % n] || id == ring[i] || id == ring[(i + 1) % n]) continue;
-                const V& q = v[id];
-                if ((q.x == a.x && q.y == a.y) || (q.x == c.x && q.y == c.y)) continue;
-                blocked = inTriangle(q, a, b, c);
-            }
-            if (blocked) continue;
-            double q = quality(a, b, c);
-            if (q > bestQ) bestQ = q, best = int(i);
-        }
+        for (int i = any, count = 0; count < left; i = next[i], ++count)
+            if (earQuality[i] > bestQ) bestQ = earQuality[i], best = i;
         if (best < 0) {
             // No clean ear (numerical trouble or a touching outline): clip the most convex corner
             // so the loop always ends.
             double bestTurn = -2;
-            for (size_t i = 0; i < n; ++i) {
-                double t = turnSine(v[ring[(i + n - 1) % n]], v[ring[i]], v[ring[(i + 1) % n]]);
-                if (t > bestTurn) bestTurn = t, best = int(i);
+            for (int i = any, count = 0; count < left; i = next[i], ++count) {
+                double t = turnSine(v[prev[i]], v[i], v[next[i]]);
+                if (t > bestTurn) bestTurn = t, best = i;
             }
         }
-        size_t i = size_t(best);
-        tris.push_back({ring[(i + n - 1) % n], ring[i], ring[(i + 1) % n]});
-        ring.erase(ring.begin() + long(i));
+        int p = prev[best], q = next[best];
+        tris.push_back({p, best, q});
+        next[p] = q;
+        prev[q] = p;
+        any = q;
+        --left;
+        test(p);
+        test(q);
     }
-    tris.push_back(ring);
+    tris.push_back({prev[any], any, next[any]});
     return tris;
 }
 
