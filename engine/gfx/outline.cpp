@@ -87,7 +87,7 @@ Polygon simplifyClosed(const Polygon& p, float tolerance) {
     return out;
 }
 
-Polygon traceOutline(const ImageData& image, int coarseness) {
+Polygon traceOutline(const ImageData& image, int coarseness, float tolerance) {
     if (image.empty()) return {};
     const int c = std::max(1, coarseness);
     const int W = image.width, H = image.height;
@@ -235,7 +235,12 @@ Polygon traceOutline(const ImageData& image, int coarseness) {
     for (Point& p : best) p.x -= W / 2.0f, p.y -= H / 2.0f;
     // Counter-clockwise on screen (y down) has a negative shoelace sum.
     if (signedArea(best) > 0) std::reverse(best.begin(), best.end());
-    return simplifyClosed(best, c / 4.0f);
+    auto top = std::min_element(best.begin(), best.end(), [](const Point& a, const Point& b) {
+        return a.y < b.y || (a.y == b.y && a.x < b.x);
+    });
+    std::rotate(best.begin(), top, best.end());
+    if (tolerance == 0) return best;
+    return simplifyClosed(best, tolerance < 0 ? c / 4.0f : tolerance);
 }
 
 }  // namespace lumo::gfx

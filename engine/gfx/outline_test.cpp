@@ -70,6 +70,36 @@ TEST(Outline, LargestAreaWinsAndEdgesAreFollowed) {
     }
 }
 
+TEST(Outline, DenseOutlineKeepsEvenlySpacedPointsFromTheTop) {
+    // 80 x 40 opaque block in a 100 x 60 image.
+    ImageData img(100, 60);
+    for (int y = 10; y < 50; ++y)
+        for (int x = 10; x < 90; ++x) img.at(x, y)[3] = 255;
+    for (int c : {2, 4}) {
+        SCOPED_TRACE(c);
+        Polygon dense = traceOutline(img, c, 0);
+        Polygon simple = traceOutline(img, c);
+        EXPECT_LE(simple.size(), 8u) << "a rectangle simplifies to its (bevelled) corners";
+        // About one point per block all the way round, none far from the next.
+        EXPECT_NEAR(double(dense.size()), 2.0 * (80 + 40) / c, 8);
+        for (size_t i = 0; i < dense.size(); ++i) {
+            const Point &a = dense[i], &b = dense[(i + 1) % dense.size()];
+            EXPECT_LE(std::hypot(a.x - b.x, a.y - b.y), c * 1.5f);
+        }
+        // Starts at the topmost point, leftmost of those, then runs counter-clockwise on screen
+        // (down the left side first).
+        for (const Point& p : dense) {
+            EXPECT_GE(p.y, dense[0].y);
+            if (p.y == dense[0].y) {
+                EXPECT_GE(p.x, dense[0].x);
+            }
+        }
+        EXPECT_LT(dense[0].x, 0);
+        EXPECT_LT(shoelace(dense), 0);
+        EXPECT_EQ(simple[0], dense[0]);
+    }
+}
+
 TEST(Outline, NothingOpaqueGivesNothing) {
     EXPECT_TRUE(traceOutline(ImageData(), 2).empty());
     EXPECT_TRUE(traceOutline(ImageData(30, 30), 2).empty());
