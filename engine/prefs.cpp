@@ -38,7 +38,9 @@ bool save() {
     return fileio::writeAtomic(g_store.path, jsonEncode(g_store.data));
 }
 
-bool storable(const Json& v) { return v.is_string() || v.is_boolean() || v.is_number(); }
+bool storable(const Json& v) {
+    return v.is_string() || v.is_boolean() || v.is_number();
+}
 
 }  // namespace
 
@@ -76,9 +78,13 @@ void open(const std::string& dir) {
     }
 }
 
-void close() { g_store = Store(); }
+void close() {
+    g_store = Store();
+}
 
-const std::string& filePath() { return g_store.path; }
+const std::string& filePath() {
+    return g_store.path;
+}
 
 std::optional<std::string> getText(const std::string& category, const std::string& key) {
     const Json* v = find(category, key);

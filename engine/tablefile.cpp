@@ -21,7 +21,9 @@ namespace {
 
 std::function<bool(WriteStep)> g_fault;
 
-bool faultAt(WriteStep s) { return g_fault && g_fault(s); }
+bool faultAt(WriteStep s) {
+    return g_fault && g_fault(s);
+}
 
 std::string parentDir(const std::string& path) {
     auto slash = path.find_last_of('/');
@@ -64,9 +66,13 @@ bool renameInto(const std::string& tmp, const std::string& path) {
 
 }  // namespace
 
-std::string tempPath(const std::string& path) { return path + ".tmp"; }
+std::string tempPath(const std::string& path) {
+    return path + ".tmp";
+}
 
-void setFaultHook(std::function<bool(WriteStep)> hook) { g_fault = std::move(hook); }
+void setFaultHook(std::function<bool(WriteStep)> hook) {
+    g_fault = std::move(hook);
+}
 
 bool writeAtomic(const std::string& path, const std::string& bytes) {
     const std::string tmp = tempPath(path);
@@ -167,7 +173,9 @@ void setDir(const std::string& dir) {
     if (ec) logf("table: cannot create folder %s: %s", g_dir.c_str(), ec.message().c_str());
 }
 
-const std::string& dir() { return g_dir; }
+const std::string& dir() {
+    return g_dir;
+}
 
 bool save(const std::string& name, const Json& table) {
     std::string path = pathFor(name, "save");
