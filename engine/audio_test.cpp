@@ -272,7 +272,9 @@ TEST_F(AudioTest, MixerEndsArePostedToTheLoop) {
     ASSERT_EQ(ch, 16);
     for (int i = 0; i < 30 && done.empty(); ++i) runLoop(100);
     EXPECT_EQ(done, (std::vector<Done>{{16, true}}));
-    EXPECT_GE(endedAt - started, 490);  // two plays of 250 ms
+    // Two plays of 250 ms; the mixer reports an end when it has mixed the last buffer
+    // ahead of the device (1024 frames), so a little before it is heard.
+    EXPECT_GE(endedAt - started, 400);
 
     done.clear();
     audio::play("voice.wav", -1, 9, owner, record());
