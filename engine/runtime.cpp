@@ -10,7 +10,16 @@
 #include <map>
 #include <mutex>
 
+#include "engine/ads.h"
+#include "engine/analytics.h"
+#include "engine/audio.h"
+#include "engine/device.h"
+#include "engine/dialogs.h"
+#include "engine/documents.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/settings.h"
+#include "engine/tablefile.h"
 #include "engine/render.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
@@ -355,6 +364,33 @@ void render(bool present) {
     if (present) SDL_RenderPresent(st.renderer);
 }
 
+// The platform services: settings, device, storage, audio, dialogs, advertising.
+void initServices(const RuntimeOptions& o) {
+    auto& st = S();
+    settings::load(o.settingsPath, resources::assetRoot());
+    device::init();
+    device::Overrides ov;
+    if (!o.platform.empty()) ov.platform = o.platform;
+    if (!o.locale.empty()) ov.locale = o.locale;
+    device::setOverrides(ov);
+    device::setWindow(st.window);
+    prefs::open(resources::prefDir());
+    tablefile::setDir(resources::prefDir());
+    documents::setDir(resources::documentsDir());
+    audio::Options ao;
+    ao.virtualClock = o.virtualClock;
+    audio::init(ao, {[] { return now(); }, [](std::function<void()> f) { post(std::move(f)); },
+                     [](const std::string& p) { return resources::resolve(p); }});
+    addFrameHook(FramePhase::Events, [] { audio::update(); });
+    dialogs::setHooks({[](std::function<void()> f) { post(std::move(f)); }, [] { requestQuit(); }});
+    dialogs::setWindow(st.window, o.headless);
+    ads::reset();
+    ads::loadKnobsFromSettings();
+    ads::setClock([] { return now(); });
+    ads::setSurface(std::make_shared<ads::StageSurface>());
+    addFrameHook(FramePhase::AfterTweens, [] { ads::update(); });
+}
+
 }  // namespace
 
 bool init(const RuntimeOptions& o) {
@@ -412,6 +448,7 @@ bool init(const RuntimeOptions& o) {
     computeViewport(w, h);
     images::setRenderer(st.renderer);
     st.clock = 0;
+    initServices(o);
     st.realStart = SDL_GetTicks64();
     st.frames = 0;
     st.quit = false;
@@ -425,6 +462,9 @@ void shutdown() {
     scenes::reset();
     tween::cancelAll();
     timer::clearAll();
+    audio::shutdown();
+    ads::reset();
+    ads::setSurface(nullptr);
     for (Layer l : {Layer::Background, Layer::Scenes, Layer::Overlay, Layer::Above, Layer::Top}) stage::layer(l)->clear();
     st.listeners.clear();
     st.input.clear();

@@ -25,6 +25,9 @@ struct RuntimeOptions {
     bool draw = true;                  // draw every frame (headless runs draw only on demand)
     std::string assetRoot;             // empty: "assets/" next to the binary, then the source tree's
     std::string prefDir;               // empty: SDL's pref path
+    std::string settingsPath;          // empty: config/settings.json found by the settings module
+    std::string platform;              // overrides of the device's values ("android", "ios", ...)
+    std::string locale;                // "ru_RU"
     std::string title = "Lumotiks. Educational Games";
 };
 

@@ -97,6 +97,8 @@ Harness::Harness(HarnessOptions o) : opts_(std::move(o)) {
     ro.draw = opts_.draw;
     ro.assetRoot = opts_.assets;
     ro.prefDir = prefDir_;
+    ro.platform = opts_.platform;
+    ro.locale = opts_.locale;
     runtime::init(ro);
     if (opts_.boot && app::boot()) app::boot()();
 }

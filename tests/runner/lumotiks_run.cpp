@@ -10,6 +10,8 @@
 #include <string>
 
 #include "engine/app.h"
+#include "engine/audio.h"
+#include "engine/dialogs.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
@@ -141,7 +143,19 @@ int main(int argc, char** argv) {
         } else if (cmd == "dump") {
             std::printf("%s\n", h.dump().dump().c_str());
         } else if (cmd == "sounds") {
-            // Filled in by the audio module's record.
+            for (const auto& s : audio::takeStarted())
+                std::printf("sound %s channel %d loops %d\n", s.file.c_str(), s.channel, s.loops);
+        } else if (cmd == "alert") {
+            int n = 0;
+            ss >> n;
+            if (!dialogs::pending()) fail("no alert is showing");
+            dialogs::answer(n);
+            std::printf("ok alert %d\n", n);
+        } else if (cmd == "goto") {
+            std::string name;
+            ss >> name;
+            scenes::gotoScene(name);
+            std::printf("ok goto %s\n", name.c_str());
         } else if (cmd == "shot") {
             std::string f;
             ss >> f;

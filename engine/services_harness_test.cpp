@@ -1,0 +1,98 @@
+// The services as the running app sees them: wired into the loop by the runtime.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+
+#include "engine/ads.h"
+#include "engine/audio.h"
+#include "engine/device.h"
+#include "engine/runtime.h"
+#include "tests/harness/harness.h"
+
+namespace lumo {
+namespace {
+
+TEST(ServicesInTheLoop, InterstitialTakesEveryTouchUntilClosed) {
+    test::HarnessOptions o;
+    o.boot = false;
+    test::Harness h(o);
+    auto g = display::newGroup(stage::layer(Layer::Scenes));
+    int below = 0;
+    auto r = display::newRect(g.get(), 480, 360, 960, 720);
+    r->setTouch([&](TouchEvent& e) {
+        below += e.phase == TouchPhase::Began;
+        return true;
+    });
+    std::vector<std::string> phases;
+    Lifetime owner;
+    ads::network1().init(owner, [&](const ads::Event& e) { phases.push_back(e.phase); }, "app");
+    ads::network1().load({});
+    h.advance(2000);
+    ASSERT_TRUE(ads::network1().isLoaded());
+    ads::network1().show();
+    h.advance(100);
+    ASSERT_TRUE(ads::showing());
+    h.tap(480, 360);
+    EXPECT_EQ(below, 0);
+    // The close control sits in the top-right corner of the visible area.
+    auto close = h.findAll([](const DisplayObject& d) { return d.name == "interstitial.close"; });
+    ASSERT_EQ(close.size(), 1u);
+    Rect b = close[0]->contentBounds();
+    h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    h.advance(100);
+    EXPECT_FALSE(ads::showing());
+    EXPECT_EQ(phases, (std::vector<std::string>{"init", "displayed", "closed"}));
+    h.tap(480, 360);
+    EXPECT_EQ(below, 1);
+}
+
+TEST(ServicesInTheLoop, SoundsRunOnTheVirtualClockAndOverridesApply) {
+    // A 500 ms WAV written into a private asset folder.
+    auto dir = std::filesystem::temp_directory_path() / "lumotiks-sound-fixture";
+    std::filesystem::create_directories(dir / "mp3");
+    {
+        std::vector<int16_t> pcm(22050 / 2, 0);
+        SDL_RWops* rw = SDL_RWFromFile((dir / "mp3/beep.wav").c_str(), "wb");
+        ASSERT_NE(rw, nullptr);
+        uint32_t dataLen = uint32_t(pcm.size() * 2);
+        auto w32 = [&](uint32_t v) { SDL_WriteLE32(rw, v); };
+        auto w16 = [&](uint16_t v) { SDL_WriteLE16(rw, v); };
+        SDL_RWwrite(rw, "RIFF", 1, 4);
+        w32(36 + dataLen);
+        SDL_RWwrite(rw, "WAVEfmt ", 1, 8);
+        w32(16), w16(1), w16(1), w32(22050), w32(44100), w16(2), w16(16);
+        SDL_RWwrite(rw, "data", 1, 4);
+        w32(dataLen);
+        SDL_RWwrite(rw, pcm.data(), 1, dataLen);
+        SDL_RWclose(rw);
+    }
+    test::HarnessOptions o;
+    o.boot = false;
+    o.assets = dir.string();
+    o.platform = "ios";
+    o.locale = "ru_RU";
+    test::Harness h(o);
+    EXPECT_EQ(device::platform(), "ios");
+    EXPECT_EQ(device::country(), "RU");
+    Lifetime owner;
+    double endedAt = -1;
+    bool natural = false;
+    audio::play("mp3/beep.wav", 1, 0, owner, [&](int, bool completed) {
+        endedAt = h.now();
+        natural = completed;
+    });
+    h.advance(900);
+    EXPECT_LT(endedAt, 0);  // two plays of 500 ms
+    h.advance(300);
+    EXPECT_NEAR(endedAt, 1000, 40);
+    EXPECT_TRUE(natural);
+    auto started = audio::takeStarted();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].file, "mp3/beep.wav");
+    EXPECT_EQ(started[0].loops, 1);
+}
+
+}  // namespace
+}  // namespace lumo
