@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "engine/documents.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 
@@ -121,8 +122,12 @@ const Entry* get(const std::string& path, BaseDir base) {
     Key k{path, int(base)};
     auto& c = cache();
     auto it = c.find(k);
-    if (it != c.end()) return &it->second;
+    // A documents file that was written again since it was read is read afresh.
+    uint64_t gen = base == BaseDir::Documents ? documents::generation(path) : 0;
+    if (it != c.end() && it->second.generation == gen) return &it->second;
+    if (it != c.end()) invalidate(path, base);
     Entry e;
+    e.generation = gen;
     std::string full = resources::resolve(path, base);
     SDL_Surface* s = full.empty() ? nullptr : IMG_Load(full.c_str());
     if (s) {

@@ -8,6 +8,7 @@
 #include "engine/ads.h"
 #include "engine/audio.h"
 #include "engine/device.h"
+#include "engine/documents.h"
 #include "engine/runtime.h"
 #include "tests/harness/harness.h"
 
@@ -92,6 +93,22 @@ TEST(ServicesInTheLoop, SoundsRunOnTheVirtualClockAndOverridesApply) {
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].file, "mp3/beep.wav");
     EXPECT_EQ(started[0].loops, 1);
+}
+
+TEST(ServicesInTheLoop, ADocumentWrittenAgainShowsItsNewContent) {
+    test::HarnessOptions o;
+    o.boot = false;
+    test::Harness h(o);
+    auto write = [](int w) {
+        std::vector<uint8_t> px(size_t(w) * 8 * 4, 200);
+        return documents::writePng("cuadro1.png", px.data(), w, 8, w * 4);
+    };
+    ASSERT_TRUE(write(10));
+    EXPECT_EQ(display::imageSize("cuadro1.png", BaseDir::Documents).x, 10);
+    ASSERT_TRUE(write(20));
+    EXPECT_EQ(display::imageSize("cuadro1.png", BaseDir::Documents).x, 20);
+    // The resources' file of the same name is another picture.
+    EXPECT_EQ(display::imageSize("cuadro1.png").x, 0);
 }
 
 }  // namespace
