@@ -95,24 +95,21 @@ void DisplayObject::removeSelf() {
     if (kind == Kind::Group) static_cast<Group*>(this)->clear();
 }
 
-void DisplayObject::toFront() {
-    if (!parent_) return;
-    auto& v = parent_->children_;
-    auto it = std::find_if(v.begin(), v.end(), [&](const ObjPtr& o) { return o.get() == this; });
+// Moves this object to the top (front) or the bottom of its parent's children.
+static void restack(DisplayObject* self, std::vector<ObjPtr>& v, bool front) {
+    auto it = std::find_if(v.begin(), v.end(), [&](const ObjPtr& o) { return o.get() == self; });
     if (it == v.end()) return;
     ObjPtr keep = *it;
     v.erase(it);
-    v.push_back(keep);
+    v.insert(front ? v.end() : v.begin(), keep);
+}
+
+void DisplayObject::toFront() {
+    if (parent_) restack(this, parent_->children_, true);
 }
 
 void DisplayObject::toBack() {
-    if (!parent_) return;
-    auto& v = parent_->children_;
-    auto it = std::find_if(v.begin(), v.end(), [&](const ObjPtr& o) { return o.get() == this; });
-    if (it == v.end()) return;
-    ObjPtr keep = *it;
-    v.erase(it);
-    v.insert(v.begin(), keep);
+    if (parent_) restack(this, parent_->children_, false);
 }
 
 bool DisplayObject::dispatchTouch(TouchEvent& e) {

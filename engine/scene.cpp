@@ -183,23 +183,6 @@ void destroyLoaded(const std::string& name) {
     destroyInstance(std::move(inst));
 }
 
-void hideOverlayNow() {
-    auto& m = M();
-    if (!m.overlayScene) return;
-    auto sc = std::move(m.overlayScene);
-    std::string name = m.overlay;
-    m.overlay.clear();
-    m.ov.active = false;
-    m.overlayHiding = false;
-    auto e = event(ScenePhase::Will, name);
-    e.parentName = m.current;
-    if (!m.overlayHiding) sc->hide(e);
-    e.phase = ScenePhase::Did;
-    sc->hide(e);
-    destroyInstance(std::move(sc));
-    updateTouchRoot();
-}
-
 void finishOverlayHide() {
     auto& m = M();
     auto sc = std::move(m.overlayScene);
@@ -213,6 +196,21 @@ void finishOverlayHide() {
     sc->hide(e);
     destroyInstance(std::move(sc));
     updateTouchRoot();
+}
+
+// Hides the overlay at once: its hide Will (unless it is already hiding), then Did.
+void hideOverlayNow() {
+    auto& m = M();
+    if (!m.overlayScene) return;
+    if (!m.overlayHiding) {
+        Scene* sc = m.overlayScene.get();
+        m.overlayHiding = true;
+        auto e = event(ScenePhase::Will, m.overlay);
+        e.parentName = m.current;
+        sc->hide(e);
+        if (m.overlayScene.get() != sc) return;
+    }
+    finishOverlayHide();
 }
 
 void finishTransition() {
@@ -248,12 +246,7 @@ void startGoto(Request& r) {
         return;
     }
     // 0. An overlay hides at once.
-    if (m.overlayScene) {
-        if (m.overlayHiding)
-            finishOverlayHide();
-        else
-            hideOverlayNow();
-    }
+    if (m.overlayScene) hideOverlayNow();
     std::string oldName = m.current;
     Scene* old = oldName.empty() ? nullptr : loadedScene(oldName);
     // 1. The old scene's hide Will.
@@ -301,12 +294,7 @@ void startShowOverlay(Request& r) {
         logf("scene not found: %s", r.name.c_str());
         return;
     }
-    if (m.overlayScene) {
-        if (m.overlayHiding)
-            finishOverlayHide();
-        else
-            hideOverlayNow();
-    }
+    if (m.overlayScene) hideOverlayNow();
     m.overlayScene = it->second();
     SceneManagerImpl::setName(*m.overlayScene, r.name);
     m.overlay = r.name;
