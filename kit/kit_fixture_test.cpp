@@ -29,7 +29,7 @@ public:
         if (e.phase == ScenePhase::Will) g_taps = 0;
     }
 };
-LUMO_SCENE(KitTest, "kittest");
+LUMO_SCENE(KitTest, "kittest", "kittest2");
 
 const char* kAtlas = R"(page.png
 size: 64, 64
