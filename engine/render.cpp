@@ -291,6 +291,10 @@ void clear() {
         if (e.surface) SDL_FreeSurface(e.surface);
     }
     cache().clear();
+    // Open fonts die with TTF_Quit at shutdown; a later run must open them afresh.
+    for (auto& [k, f] : fonts())
+        if (f) TTF_CloseFont(f);
+    fonts().clear();
 }
 
 void dropTextures() {
