@@ -157,11 +157,6 @@ int main(int argc, char** argv) {
             if (!dialogs::pending()) fail("no alert is showing");
             dialogs::answer(n);
             std::printf("ok alert %d\n", n);
-        } else if (cmd == "goto") {
-            std::string name;
-            ss >> name;
-            scenes::gotoScene(name);
-            std::printf("ok goto %s\n", name.c_str());
         } else if (cmd == "shot") {
             std::string f;
             ss >> f;
