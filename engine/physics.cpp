@@ -106,17 +106,28 @@ World& W() {
     return w;
 }
 
-b2Vec2 toM(double x, double y) { return b2Vec2(float(x / W().scale), float(y / W().scale)); }
-Vec2 toU(const b2Vec2& v) { return {v.x * W().scale, v.y * W().scale}; }
+b2Vec2 toM(double x, double y) {
+    return b2Vec2(float(x / W().scale), float(y / W().scale));
+}
+Vec2 toU(const b2Vec2& v) {
+    return {v.x * W().scale, v.y * W().scale};
+}
 
-BodyRec* recOf(b2Body* b) { return reinterpret_cast<BodyRec*>(b->GetUserData().pointer); }
-int elementOf(b2Fixture* f) { return int(f->GetUserData().pointer); }
+BodyRec* recOf(b2Body* b) {
+    return reinterpret_cast<BodyRec*>(b->GetUserData().pointer);
+}
+int elementOf(b2Fixture* f) {
+    return int(f->GetUserData().pointer);
+}
 
 b2BodyType toB2(BodyType t) {
     switch (t) {
-        case BodyType::Static: return b2_staticBody;
-        case BodyType::Kinematic: return b2_kinematicBody;
-        case BodyType::Dynamic: break;
+        case BodyType::Static:
+            return b2_staticBody;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Dynamic:
+            break;
     }
     return b2_dynamicBody;
 }
@@ -133,7 +144,9 @@ bool sameTransform(const Affine& p, const Affine& q) {
 }
 
 // The body's angle for a content transform: the direction of the object's local x axis.
-double angleOf(const Affine& m) { return std::atan2(m.b, m.a); }
+double angleOf(const Affine& m) {
+    return std::atan2(m.b, m.a);
+}
 
 bool anyListener(ContactKind k) {
     for (auto& l : W().listeners)
@@ -179,9 +192,8 @@ std::vector<b2Vec2> hull(const std::vector<b2Vec2>& in) {
         if (!dup) pts.push_back(p);
     }
     if (pts.size() < 3) return {};
-    std::sort(pts.begin(), pts.end(), [](const b2Vec2& p, const b2Vec2& q) {
-        return p.x < q.x || (p.x == q.x && p.y < q.y);
-    });
+    std::sort(pts.begin(), pts.end(),
+              [](const b2Vec2& p, const b2Vec2& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); });
     auto cross = [](const b2Vec2& o, const b2Vec2& a, const b2Vec2& b) {
         return double(a.x - o.x) * (b.y - o.y) - double(a.y - o.y) * (b.x - o.x);
     };
@@ -226,8 +238,8 @@ bool makePolygon(const std::vector<b2Vec2>& pts, b2PolygonShape& out, const char
 
 // Makes the fixtures of a body. toBody maps the object's local units to the body's frame,
 // in metres; k is the object's linear scale on the stage (for radii).
-int addFixtures(b2Body* body, const DisplayObject& obj, const std::vector<FixtureDef>& defs, const Affine& toBody,
-                double k) {
+int addFixtures(b2Body* body, const DisplayObject& obj, const std::vector<FixtureDef>& defs,
+                const Affine& toBody, double k) {
     int made = 0;
     Rect lb = obj.localBounds();
     double bw = lb.empty() ? 0 : lb.width(), bh = lb.empty() ? 0 : lb.height();
@@ -255,7 +267,8 @@ int addFixtures(b2Body* body, const DisplayObject& obj, const std::vector<Fixtur
                 if (w <= 0 || h <= 0) w = bw, h = bh, cx += bcx, cy += bcy;
                 Affine m = Affine::trs(cx, cy, d.angle, 1, 1);
                 std::vector<b2Vec2> pts;
-                for (Vec2 c : {Vec2{-w / 2, -h / 2}, Vec2{w / 2, -h / 2}, Vec2{w / 2, h / 2}, Vec2{-w / 2, h / 2}}) {
+                for (Vec2 c :
+                     {Vec2{-w / 2, -h / 2}, Vec2{w / 2, -h / 2}, Vec2{w / 2, h / 2}, Vec2{-w / 2, h / 2}}) {
                     Vec2 p = m.apply(c);
                     pts.push_back(map(p.x, p.y));
                 }
@@ -334,7 +347,8 @@ void sweep() {
 
 // ---- contact dispatch
 
-ContactEvent makeEvent(const Recorded& e, const std::shared_ptr<BodyRec>& a, const std::shared_ptr<BodyRec>& b) {
+ContactEvent makeEvent(const Recorded& e, const std::shared_ptr<BodyRec>& a,
+                       const std::shared_ptr<BodyRec>& b) {
     ContactEvent ev;
     ev.phase = e.phase;
     ev.object = a->obj.lock();
@@ -360,9 +374,12 @@ ContactEvent makeEvent(const Recorded& e, const std::shared_ptr<BodyRec>& a, con
 
 ContactKind kindOf(ContactPhase p) {
     switch (p) {
-        case ContactPhase::Pre: return ContactKind::PreCollision;
-        case ContactPhase::Post: return ContactKind::PostCollision;
-        default: return ContactKind::Collision;
+        case ContactPhase::Pre:
+            return ContactKind::PreCollision;
+        case ContactPhase::Post:
+            return ContactKind::PostCollision;
+        default:
+            return ContactKind::Collision;
     }
 }
 
@@ -559,8 +576,9 @@ std::vector<RayHit> cast(double x1, double y1, double x2, double y2, bool all) {
     w.world->RayCast(&rc, p1, p2);
     std::vector<RayHit> out;
     if (rc.hits.empty()) return out;
-    std::stable_sort(rc.hits.begin(), rc.hits.end(),
-                     [](const RayCollector::Hit& a, const RayCollector::Hit& b) { return a.fraction < b.fraction; });
+    std::stable_sort(
+        rc.hits.begin(), rc.hits.end(),
+        [](const RayCollector::Hit& a, const RayCollector::Hit& b) { return a.fraction < b.fraction; });
     if (!all) rc.hits.resize(1);
     for (auto& h : rc.hits) {
         auto r = h.rec.lock();
@@ -627,7 +645,9 @@ void stop() {
     w.state = State::Stopped;
 }
 
-State state() { return W().state; }
+State state() {
+    return W().state;
+}
 
 void setGravity(double gx, double gy) {
     auto& w = W();
@@ -639,7 +659,9 @@ void setGravity(double gx, double gy) {
     if (w.world) w.world->SetGravity(w.gravity);
 }
 
-Vec2 gravity() { return {W().gravity.x, W().gravity.y}; }
+Vec2 gravity() {
+    return {W().gravity.x, W().gravity.y};
+}
 
 void setScale(double unitsPerMetre) {
     auto& w = W();
@@ -655,7 +677,9 @@ void setScale(double unitsPerMetre) {
     w.scale = unitsPerMetre;
 }
 
-double scale() { return W().scale; }
+double scale() {
+    return W().scale;
+}
 
 // ---- bodies
 
@@ -804,12 +828,14 @@ struct Access {
     static std::shared_ptr<BodyRec> rec(const Body& b) { return liveRec(b.rec_); }
 };
 
-#define LUMO_BODY_OR(ret)    \
-    auto r = liveRec(rec_);  \
-    if (!r) return ret;      \
+#define LUMO_BODY_OR(ret)   \
+    auto r = liveRec(rec_); \
+    if (!r) return ret;     \
     b2Body* b = r->body
 
-bool Body::valid() const { return liveRec(rec_) != nullptr; }
+bool Body::valid() const {
+    return liveRec(rec_) != nullptr;
+}
 
 DisplayObject* Body::object() const {
     LUMO_BODY_OR(nullptr);
@@ -820,9 +846,12 @@ DisplayObject* Body::object() const {
 BodyType Body::type() const {
     LUMO_BODY_OR(BodyType::Static);
     switch (b->GetType()) {
-        case b2_staticBody: return BodyType::Static;
-        case b2_kinematicBody: return BodyType::Kinematic;
-        default: return BodyType::Dynamic;
+        case b2_staticBody:
+            return BodyType::Static;
+        case b2_kinematicBody:
+            return BodyType::Kinematic;
+        default:
+            return BodyType::Dynamic;
     }
 }
 
@@ -1005,9 +1034,9 @@ bool TouchJoint::valid() const {
     return r && r->live();
 }
 
-#define LUMO_JOINT_OR(ret)                   \
-    auto r = rec_.lock();                    \
-    if (!r || !r->live()) return ret;        \
+#define LUMO_JOINT_OR(ret)            \
+    auto r = rec_.lock();             \
+    if (!r || !r->live()) return ret; \
     b2MouseJoint* j = r->joint
 
 void TouchJoint::setTarget(double x, double y) {
@@ -1070,16 +1099,22 @@ std::optional<RayHit> rayCast(double x1, double y1, double x2, double y2) {
     return std::move(hits.front());
 }
 
-std::vector<RayHit> rayCastAll(double x1, double y1, double x2, double y2) { return cast(x1, y1, x2, y2, true); }
+std::vector<RayHit> rayCastAll(double x1, double y1, double x2, double y2) {
+    return cast(x1, y1, x2, y2, true);
+}
 
 // ---- contact listeners
 
 const char* toString(ContactPhase p) {
     switch (p) {
-        case ContactPhase::Began: return "began";
-        case ContactPhase::Ended: return "ended";
-        case ContactPhase::Pre: return "pre";
-        case ContactPhase::Post: return "post";
+        case ContactPhase::Began:
+            return "began";
+        case ContactPhase::Ended:
+            return "ended";
+        case ContactPhase::Pre:
+            return "pre";
+        case ContactPhase::Post:
+            return "post";
     }
     return "?";
 }
@@ -1091,7 +1126,8 @@ ListenerId addContactListener(ContactKind kind, const Lifetime& owner, ContactFn
     return ListenerId{w.listeners.back().id};
 }
 
-ListenerId addContactListener(ContactKind kind, const DisplayObject& obj, const Lifetime& owner, ContactFn fn) {
+ListenerId addContactListener(ContactKind kind, const DisplayObject& obj, const Lifetime& owner,
+                              ContactFn fn) {
     auto& w = W();
     if (obj.removed()) return {};
     ListenerEntry e{w.nextListener++, kind, owner.ref(), &obj, obj.life().ref(), std::move(fn)};

@@ -186,8 +186,8 @@ void setRotation(DisplayObject& obj, double degrees);
 // ---- Touch joints: pull a body's anchor point towards a target.
 
 struct TouchJointOptions {
-    double maxForce = -1;      // N; < 0: 1000 × the body's mass
-    double frequency = 5;      // Hz
+    double maxForce = -1;  // N; < 0: 1000 × the body's mass
+    double frequency = 5;  // Hz
     double dampingRatio = 0.7;
 };
 
@@ -235,11 +235,11 @@ std::vector<RayHit> rayCastAll(double x1, double y1, double x2, double y2);
 // PreCollision: every step while two solid fixtures touch, before the solver.
 // PostCollision: every step while they touch, after the solver, with the impulses.
 // Pre- and post-collision come at most once per pair of bodies per step, and only while one
-// of the bodies is awake (Box2D solves no sleeping pair); sensors report collisions only. An object listener gets events of its object's body with `object`
-// set to it; a global listener gets every event. For each event: listeners of the first
-// object, of the second, then global listeners, each in the order added. Handlers may
-// create and remove bodies; an event whose body has been removed (by an earlier handler
-// or earlier event of the same dispatch) is dropped.
+// of the bodies is awake (Box2D solves no sleeping pair); sensors report collisions only. An object listener
+// gets events of its object's body with `object` set to it; a global listener gets every event. For each
+// event: listeners of the first object, of the second, then global listeners, each in the order added.
+// Handlers may create and remove bodies; an event whose body has been removed (by an earlier handler or
+// earlier event of the same dispatch) is dropped.
 
 enum class ContactKind { Collision, PreCollision, PostCollision };
 enum class ContactPhase { Began, Ended, Pre, Post };
@@ -260,7 +260,8 @@ using ContactFn = std::function<void(const ContactEvent&)>;
 
 ListenerId addContactListener(ContactKind kind, const Lifetime& owner, ContactFn fn);
 // Ends also when obj is removed. The listener stays with the object across its bodies.
-ListenerId addContactListener(ContactKind kind, const DisplayObject& obj, const Lifetime& owner, ContactFn fn);
+ListenerId addContactListener(ContactKind kind, const DisplayObject& obj, const Lifetime& owner,
+                              ContactFn fn);
 void removeContactListener(ListenerId id);
 
 // Counts, for tests.

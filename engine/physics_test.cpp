@@ -43,8 +43,8 @@ protected:
         physics::addBody(f, {.type = BodyType::Static}, {FixtureDef::rect(0, 0, m)});
         return f;
     }
-    std::shared_ptr<Shape> ball(double x, double y, double r = 20, BodyOptions o = {}, Material m = {.bounce = 0},
-                                Group* parent = nullptr) {
+    std::shared_ptr<Shape> ball(double x, double y, double r = 20, BodyOptions o = {},
+                                Material m = {.bounce = 0}, Group* parent = nullptr) {
         auto b = display::newCircle(parent ? parent : g.get(), x, y, r);
         physics::addBody(b, o, {FixtureDef::circle(r, m)});
         return b;
@@ -95,7 +95,8 @@ TEST_F(Physics, FallsAtTheExpectedRateWithOneStepPerFrame) {
 TEST_F(Physics, OneStepForceAndScale) {
     physics::setGravity(0, 0);
     // The bubble of the shooter: a force of 100 N for one step on density 0.01, radius 29.
-    auto bubble = ball(480, 360, 29, {.bullet = true, .fixedRotation = true}, {.density = 0.01, .friction = 0});
+    auto bubble =
+        ball(480, 360, 29, {.bullet = true, .fixedRotation = true}, {.density = 0.01, .friction = 0});
     Body b = physics::bodyOf(*bubble);
     EXPECT_NEAR(b.mass(), 0.01 * M_PI * (29.0 / 30) * (29.0 / 30), 1e-4);
     b.applyForceToCenter(100, 0);
@@ -162,8 +163,10 @@ TEST_F(Physics, TypesShapesAndBodyLifecycle) {
     // left the body takes the object's rectangle.
     auto odd = display::newRect(g.get(), 500, 500, 40, 20);
     std::vector<Vec2> nine;
-    for (int i = 0; i < 9; ++i) nine.push_back({20 * std::cos(i * 2 * M_PI / 9), 20 * std::sin(i * 2 * M_PI / 9)});
-    Body d = physics::addBody(odd, {}, {FixtureDef::polygon(nine), FixtureDef::polygon({{0, 0}, {10, 0}, {20, 0}})});
+    for (int i = 0; i < 9; ++i)
+        nine.push_back({20 * std::cos(i * 2 * M_PI / 9), 20 * std::sin(i * 2 * M_PI / 9)});
+    Body d = physics::addBody(odd, {},
+                              {FixtureDef::polygon(nine), FixtureDef::polygon({{0, 0}, {10, 0}, {20, 0}})});
     ASSERT_TRUE(d.valid());
     EXPECT_TRUE(h->logged("has 9 corners, more than 8"));
     EXPECT_TRUE(h->logged("a polygon is degenerate"));
@@ -236,6 +239,19 @@ TEST_F(Physics, GroupsMovedScaledAndRotatedMapBodies) {
     EXPECT_NEAR(r->y, 0, 0.01);
     EXPECT_NEAR(r->rotation, 0, 1e-3);
 
+    // A mirrored object: its shape is mirrored, and it turns the way its picture does.
+    auto tri = display::newPolygon(g.get(), 300, 500, {0, 0, 40, 0, 0, 20});
+    tri->xScale = -1;
+    Body tb = physics::addBody(tri, {}, {FixtureDef::polygon({{-20, -10}, {20, -10}, {-20, 10}})});
+    auto side = physics::rayCast(315, 480, 315, 520);  // the tall side is now on the right
+    ASSERT_TRUE(side.has_value());
+    EXPECT_NEAR(side->y, 490, 0.01);
+    EXPECT_FALSE(physics::rayCast(285, 496, 285, 520).has_value());
+    tb.setAngularVelocity(45);
+    h->advance(1000);
+    EXPECT_NEAR(tri->rotation, 45, 0.5);
+    EXPECT_NEAR(std::remainder(tb.angle() - 180, 360), 45, 0.5);
+
     // Moving the group moves its bodies with it: a static floor and a box resting on it
     // scroll together, the box keeps its place in the group.
     physics::setGravity(0, 9.8);
@@ -284,6 +300,44 @@ TEST_F(Physics, WritesFromCodeMoveTheBody) {
         h->frame();
     }
     EXPECT_NEAR(b.position().x, 510, 1e-3);
+}
+
+TEST_F(Physics, FiltersDecideWhatMeetsAndSleepersStayAsleep) {
+    auto shelf = [&](double x, double y, double w, physics::Filter f) {
+        auto r = display::newRect(g.get(), x, y, w, 20);
+        physics::addBody(r, {.type = BodyType::Static}, {FixtureDef::rect(0, 0, {.bounce = 0, .filter = f})});
+        return r;
+    };
+    // The rink's filters: paddle walls 2/8, puck walls 1/4; paddles 8/6, pucks 4/9.
+    shelf(480, 300, 1200, {.categoryBits = 2, .maskBits = 8});
+    shelf(480, 500, 1200, {.categoryBits = 1, .maskBits = 4});
+    shelf(480, 700, 1200, {});
+    shelf(800, 200, 100, {.groupIndex = -1});  // never meets its own negative group
+    auto paddle = ball(200, 100, 20, {}, {.bounce = 0, .filter = {8, 6}});
+    auto puck = ball(400, 100, 20, {}, {.bounce = 0, .filter = {4, 9}});
+    auto plain = ball(600, 100, 20);
+    auto ghost = ball(800, 100, 20, {}, {.bounce = 0, .filter = {.groupIndex = -1}});
+    h->advance(3000);
+    EXPECT_NEAR(paddle->y, 270, 1);
+    EXPECT_NEAR(puck->y, 470, 1);
+    EXPECT_NEAR(plain->y, 670, 1);
+    EXPECT_NEAR(ghost->y, 670, 1);
+
+    // A filter changed at run time: the plain ball now meets nothing and falls through.
+    physics::bodyOf(*plain).setFilter({.categoryBits = 1, .maskBits = 0});
+    physics::bodyOf(*plain).setAwake(true);
+    h->advance(500);
+    EXPECT_GT(plain->y, 700);
+
+    // A body at rest sleeps, and a new gravity does not wake it.
+    Body pb = physics::bodyOf(*paddle);
+    EXPECT_FALSE(pb.awake());
+    physics::setGravity(0, -9.8);
+    h->advance(300);
+    EXPECT_NEAR(paddle->y, 270, 1);
+    pb.setAwake(true);
+    h->advance(300);
+    EXPECT_LT(paddle->y, 260);
 }
 
 // ---- touch joints
@@ -381,7 +435,9 @@ TEST_F(Physics, RayCastFindsTheNearestWallAndSkipsTheStartBody) {
 
 struct Recorder {
     std::vector<std::string> log;
+    double x = 0, y = 0;
     void add(const std::string& who, const ContactEvent& e) {
+        x = e.x, y = e.y;
         log.push_back(who + ":" + physics::toString(e.phase) + ":" + e.object->name + "/" + e.other->name);
     }
     int count(const std::string& s) const { return int(std::count(log.begin(), log.end(), s)); }
@@ -394,12 +450,16 @@ TEST_F(Physics, CollisionBeganOncePerContactAndHandlersMayRemoveBodies) {
     a->name = "a";
     Recorder rec;
     Lifetime owner;
-    physics::addContactListener(ContactKind::Collision, owner, [&](const ContactEvent& e) { rec.add("g", e); });
-    physics::addContactListener(ContactKind::Collision, *a, owner, [&](const ContactEvent& e) { rec.add("a", e); });
+    physics::addContactListener(ContactKind::Collision, owner,
+                                [&](const ContactEvent& e) { rec.add("g", e); });
+    physics::addContactListener(ContactKind::Collision, *a, owner,
+                                [&](const ContactEvent& e) { rec.add("a", e); });
     h->advance(2000);
     // Resting on the floor: one "began", nothing more; the object listener sees itself first.
     ASSERT_EQ(rec.log.size(), 2u);
     EXPECT_EQ(rec.log[0], "a:began:a/floor");
+    EXPECT_NEAR(rec.y, 690, 1);  // the contact point, on the floor's top
+    EXPECT_NEAR(rec.x, 300, 1);
     EXPECT_TRUE(rec.log[1] == "g:began:a/floor" || rec.log[1] == "g:began:floor/a");
     EXPECT_NEAR(a->y, 670, 1);
 
@@ -460,10 +520,9 @@ TEST_F(Physics, PostCollisionOncePerPairPerStepAndPreCollision) {
     // A body of two fixtures, both resting on the floor.
     // Pre- and post-collision need an awake body: a sleeping one is not solved.
     auto bar = display::newRect(g.get(), 480, 640, 200, 40);
-    physics::addBodyFromPolygons(bar,
-                                 {{{-100, -20}, {-60, -20}, {-60, 20}, {-100, 20}},
-                                  {{60, -20}, {100, -20}, {100, 20}, {60, 20}}},
-                                 {.bounce = 0}, {.sleepingAllowed = false});
+    physics::addBodyFromPolygons(
+        bar, {{{-100, -20}, {-60, -20}, {-60, 20}, {-100, 20}}, {{60, -20}, {100, -20}, {100, 20}, {60, 20}}},
+        {.bounce = 0}, {.sleepingAllowed = false});
     Lifetime owner;
     int post = 0, pre = 0;
     double force = 0;
@@ -510,7 +569,8 @@ TEST_F(Physics, SensorsReportOverlapsOnly) {
     p->name = "p";
     auto q = ball(300, 100, 16, {.sleepingAllowed = false}, {.sensor = true});
     q->name = "q";
-    physics::addContactListener(ContactKind::Collision, *p, owner, [&](const ContactEvent& e) { rec.add("p", e); });
+    physics::addContactListener(ContactKind::Collision, *p, owner,
+                                [&](const ContactEvent& e) { rec.add("p", e); });
     rec.log.clear();
     h->advance(200);
     EXPECT_TRUE(rec.log.empty());
@@ -586,7 +646,8 @@ TEST_F(Physics, TiltReadingsDriveGravity) {
     auto a = ball(480, 360, 20, {.sleepingAllowed = false});
     Lifetime owner;
     runtime::setAccelerometerInterval(100);
-    runtime::addAccelerometer(owner, [](const AccelEvent& e) { physics::setGravity(-200 * e.yGravity, -200 * e.xGravity); });
+    runtime::addAccelerometer(
+        owner, [](const AccelEvent& e) { physics::setGravity(-200 * e.yGravity, -200 * e.xGravity); });
     h->tilt(0, 0.1, 0);
     EXPECT_NEAR(physics::gravity().x, -20, 1e-4);
     h->advance(500);

@@ -29,12 +29,14 @@ public:
             auto b = display::newRect(v, 300 + 120 * i, 200 - 40 * i, 60, 60);
             b->setFillColor(0.9, 0.5 - 0.1 * i, 0.2);
             b->name = "box" + std::to_string(i + 1);
-            physics::addBody(b, {}, {physics::FixtureDef::rect(0, 0, {.density = 1, .friction = 0.5, .bounce = 0.1})});
+            physics::addBody(
+                b, {}, {physics::FixtureDef::rect(0, 0, {.density = 1, .friction = 0.5, .bounce = 0.1})});
             draggable(b);
         }
-        physics::addContactListener(physics::ContactKind::Collision, life(), [this](const physics::ContactEvent& e) {
-            if (e.phase == physics::ContactPhase::Began) ++hits_;
-        });
+        physics::addContactListener(physics::ContactKind::Collision, life(),
+                                    [this](const physics::ContactEvent& e) {
+                                        if (e.phase == physics::ContactPhase::Began) ++hits_;
+                                    });
     }
 
     void hide(SceneEvent& e) override {
@@ -49,14 +51,16 @@ private:
         auto r = display::newRect(view.get(), x, y, w, h);
         r->setFillColor(0.3, 0.35, 0.4);
         r->name = name;
-        physics::addBody(r, {.type = physics::BodyType::Static}, {physics::FixtureDef::rect(0, 0, {.bounce = 0})});
+        physics::addBody(r, {.type = physics::BodyType::Static},
+                         {physics::FixtureDef::rect(0, 0, {.bounce = 0})});
     }
 
     void dropBall(double x, double y) {
         auto c = display::newCircle(view.get(), x, y, 25);
         c->setFillColor(0.2, 0.6, 0.9);
         c->name = "ball";
-        physics::addBody(c, {}, {physics::FixtureDef::circle(25, {.density = 1, .friction = 0.3, .bounce = 0.5})});
+        physics::addBody(c, {},
+                         {physics::FixtureDef::circle(25, {.density = 1, .friction = 0.3, .bounce = 0.5})});
         draggable(c);
     }
 
@@ -72,7 +76,9 @@ private:
                     runtime::setFocus(self.get(), e.id);
                     *joint = physics::newTouchJoint(physics::bodyOf(*self), e.x, e.y);
                     break;
-                case TouchPhase::Moved: joint->setTarget(e.x, e.y); break;
+                case TouchPhase::Moved:
+                    joint->setTarget(e.x, e.y);
+                    break;
                 default:
                     joint->remove();
                     runtime::setFocus(nullptr, e.id);
