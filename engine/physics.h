@@ -25,6 +25,9 @@
 //   group when the group moves, and an object's x/y/rotation always show its body.
 // - Then the contact events recorded during the step are dispatched, in order.
 // - The world outlives a runtime shutdown (a test's harness): call stop() to begin afresh.
+// - There is no debug drawing of bodies.
+// - A scene transition that zooms or turns a view moves the view's bodies with it but does
+//   not reshape them; physics scenes pause or stop the world across such effects.
 //
 // Shapes are given in the object's own units (relative to its origin, the point x, y),
 // and are scaled by the object's scale on the stage (its own and its groups') at the
@@ -215,7 +218,8 @@ TouchJoint newTouchJoint(const Body& b, double ax, double ay, const TouchJointOp
 
 // ---- Ray casts, in content coordinates. Sensors are skipped, and so are the bodies in
 // which the segment starts. Bodies whose objects were removed since the last step are
-// skipped too.
+// skipped too. Rays see bodies where the last step (or setPosition/setRotation) put them:
+// a plain write to x or y reaches the body only before the next step.
 
 struct RayHit {
     ObjPtr object;
