@@ -84,6 +84,7 @@ struct State {
     std::vector<std::function<void()>> posted;
     // Desktop tilt from the arrow keys.
     bool arrows[4] = {false, false, false, false};
+    bool arrowsTilted = false;
     double accelInterval = 1000.0 / 10;
     double lastAccel = 0;
     SDL_Sensor* sensor = nullptr;
@@ -334,14 +335,23 @@ void dispatchInput() {
             if (st.sensor) {
                 float data[3];
                 if (SDL_SensorGetData(st.sensor, data, 3) == 0) {
-                    a = {data[0] / SDL_STANDARD_GRAVITY, data[1] / SDL_STANDARD_GRAVITY, data[2] / SDL_STANDARD_GRAVITY};
+                    // SDL reports the acceleration the device feels (up when held upright);
+                    // gravity points the other way. Readings stay on the portrait axes; in the
+                    // flipped landscape orientation both axes turn round, so the lowered side
+                    // stays the lowered side.
+                    double k = -1.0 / SDL_STANDARD_GRAVITY;
+                    if (SDL_GetDisplayOrientation(0) == SDL_ORIENTATION_LANDSCAPE_FLIPPED) k = -k;
+                    a = {data[0] * k, data[1] * k, -data[2] / SDL_STANDARD_GRAVITY};
                     have = true;
                 }
             }
-            if (!have && (st.arrows[0] || st.arrows[1] || st.arrows[2] || st.arrows[3])) {
-                // Landscape: the screen's x is the device's y axis.
+            bool arrows = st.arrows[0] || st.arrows[1] || st.arrows[2] || st.arrows[3];
+            if (!have && (arrows || st.arrowsTilted)) {
+                // Desktop: the arrow keys lower that side of the screen; releasing them levels it.
+                // Landscape: the screen's x runs along the device's -y axis, its y along -x.
                 a.yGravity = (st.arrows[0] ? 0.5 : 0) - (st.arrows[1] ? 0.5 : 0);
-                a.xGravity = (st.arrows[3] ? 0.5 : 0) - (st.arrows[2] ? 0.5 : 0);
+                a.xGravity = (st.arrows[2] ? 0.5 : 0) - (st.arrows[3] ? 0.5 : 0);
+                st.arrowsTilted = arrows;
                 have = true;
             }
             if (have) deliverAccel(a);
