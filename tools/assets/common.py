@@ -94,8 +94,19 @@ def emoji_svg(name):
 
 
 def emoji(name, size):
-    """An emoji as a size x size RGBA image."""
-    return render_svg(emoji_svg(name), size, size)
+    """An emoji as a size x size RGBA image. A few emoji use blur filters that the renderer cannot
+    afford at large sizes; those are drawn smaller and scaled up, or at last without the filters."""
+    svg = emoji_svg(name)
+    for s in (size, 320, 200):
+        if s > size:
+            continue
+        try:
+            im = render_svg(svg, s, s)
+            return im if s == size else im.resize((size, size), Image.LANCZOS)
+        except RuntimeError:
+            pass
+    import re
+    return render_svg(re.sub(r'filter="url\(#[^)]*\)"', "", svg), size, size)
 
 
 def trim(img, pad=0):
