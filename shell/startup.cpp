@@ -15,6 +15,7 @@
 #include "engine/scene.h"
 #include "engine/settings.h"
 #include "engine/timer.h"
+#include "kit/kit.h"
 #include "shell/globals.h"
 #include "shell/language.h"
 #include "shell/menu_logic.h"
@@ -181,6 +182,7 @@ void startup() {
     timer::after(appLife(), 4700, [] { scenes::gotoScene("splash", {"fade", 300}); });
 
     runtime::addKeyListener(appLife(), onKeyEvent);
+    kit::setAdsHook(muestranuncios);
 
     g.timeads = runtime::now();
     g.minminutosTenths = 10;

@@ -17,6 +17,7 @@
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
+#include "kit/kit_fixture.h"
 #include "shell/globals.h"
 #include "shell/menu_logic.h"
 #include "shell/shell.h"
@@ -501,6 +502,23 @@ TEST(ShellPassThrough, GoesStraightToTheGameScene) {
     ASSERT_TRUE(h.waitForScene("juego25", 600));
     EXPECT_EQ(seen.names, (std::vector<std::string>{"juego25_intro", "juego25"}));
     EXPECT_EQ(G().nivel, 1);
+}
+
+// ---- title splash
+
+TEST(ShellSplash, RussianLogoVoiceAndTheThreeCharactersInOrder) {
+    test::HarnessOptions o = opts("", "ru_RU");
+    o.assets = kit::testing::fixtureAssets();
+    test::Harness h(o);
+    ASSERT_TRUE(h.waitForScene("splash", 5200));
+    EXPECT_EQ(h.findByImage("images/logo_lumotiks_ru.png").size(), 1u);
+    EXPECT_TRUE(h.logged("audioI audio_ru/"));
+    // pirla, zelia, tumbo: their groups in drawing order, the last one in front.
+    Group* v = scenes::get("splash")->view.get();
+    std::vector<double> xs;
+    for (const auto& c : v->children())
+        if (c->kind == DisplayObject::Kind::Group) xs.push_back(c->x);
+    EXPECT_EQ(xs, (std::vector<double>{300, 490, 660}));
 }
 
 // ---- studio logo
