@@ -18,7 +18,7 @@ namespace lumo {
 namespace {
 
 class Splash : public Scene {
-public:
+  public:
     // The per-frame step's remembered time starts at 0.
     Splash() : characters_(SkeletonList::Start::Zero) { rng::reseedFromClock(); }
 
@@ -31,8 +31,9 @@ public:
         auto cloud = display::newImage(v, "images/nube.png", g.ANCHO / 2, g.ALTO / 2);
         tween::from(cloud, {{Prop::XScale, 2}, {Prop::YScale, 2}}, {.time = 1000, .easing = ease::outQuad});
 
-        auto logo = display::newImage(v, g.IDIOMA == 6 ? "images/logo_lumotiks_ru.png" : "images/logo_lumotiks.png",
-                                      g.ANCHO / 2, g.ALTO / 2 + 110);
+        auto logo =
+            display::newImage(v, g.IDIOMA == 6 ? "images/logo_lumotiks_ru.png" : "images/logo_lumotiks.png",
+                              g.ANCHO / 2, g.ALTO / 2 + 110);
         tween::from(logo, {{Prop::XScale, 2}, {Prop::YScale, 2}, {Prop::Y, g.ALTO / 2 + 310}},
                     {.time = 1000, .easing = ease::outQuad});
 
@@ -69,7 +70,7 @@ public:
         timer::cancel(timer_);
     }
 
-private:
+  private:
     SkeletonList characters_;
     SkeletonHandle pirla_, zelia_, tumbo_;
     TimerHandle timer_;
