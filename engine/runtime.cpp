@@ -378,7 +378,7 @@ void render(bool present) {
 void initServices(const RuntimeOptions& o) {
     auto& st = S();
     settings::load(o.settingsPath, resources::assetRoot());
-    device::init();
+    device::reset();  // a new run starts from the real values and the settings file
     device::Overrides ov;
     if (!o.platform.empty()) ov.platform = o.platform;
     if (!o.locale.empty()) ov.locale = o.locale;
@@ -389,11 +389,13 @@ void initServices(const RuntimeOptions& o) {
     documents::setDir(resources::documentsDir());
     audio::Options ao;
     ao.virtualClock = o.virtualClock;
+    ao.useDevice = !o.headless;
     audio::init(ao, {[] { return now(); }, [](std::function<void()> f) { post(std::move(f)); },
                      [](const std::string& p) { return resources::resolve(p); }});
     addFrameHook(FramePhase::Events, [] { audio::update(); });
     dialogs::setHooks({[](std::function<void()> f) { post(std::move(f)); }, [] { requestQuit(); }});
     dialogs::setWindow(st.window, o.headless);
+    dialogs::clearPending();
     ads::reset();
     ads::loadKnobsFromSettings();
     ads::setClock([] { return now(); });

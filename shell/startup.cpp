@@ -29,27 +29,6 @@ namespace {
 // Where an unreadable stored record is kept before a new one replaces it.
 constexpr const char* kDamagedRecordKey = "myString.damaged";
 
-// The platform services the scenes use: settings file, device values, preferences,
-// analytics, audio on the loop's clock, dialogs and links.
-void startServices() {
-    const RuntimeOptions& o = runtime::options();
-    settings::load("", resources::assetRoot());
-    device::init();
-    device::setWindow(runtime::window());
-    prefs::open(resources::prefDir());
-    audio::Options ao;
-    ao.virtualClock = o.virtualClock;
-    ao.useDevice = !o.headless;
-    audio::init(
-        ao, {[] { return runtime::now(); }, [](std::function<void()> fn) { runtime::post(std::move(fn)); },
-             [](const std::string& p) { return resources::resolve(p); }});
-    runtime::addFrameHook(FramePhase::Events, [] { audio::update(); });
-    dialogs::setHooks(
-        {[](std::function<void()> fn) { runtime::post(std::move(fn)); }, [] { runtime::requestQuit(); }});
-    dialogs::setWindow(runtime::window(), o.headless);
-    dialogs::clearPending();
-}
-
 // 60 frames a second; 30 on iPhone OS below 3.2 (the first three characters of the version).
 void applyFrameRate() {
     int fps = 60;
@@ -144,7 +123,6 @@ bool onKeyEvent(const KeyEvent& e) {
 }
 
 void startup() {
-    startServices();
     applyFrameRate();
     Globals& g = G();
     g.reset();

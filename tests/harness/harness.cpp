@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "engine/app.h"
-#include "engine/device.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/runtime.h"
@@ -100,13 +99,7 @@ Harness::Harness(HarnessOptions o) : opts_(std::move(o)) {
     ro.prefDir = prefDir_;
     ro.platform = opts_.platform;
     ro.locale = opts_.locale;
-    runtime::init(ro);
-    // The chosen platform and locale stand in for the device's.
-    device::reset();
-    device::Overrides ov;
-    ov.platform = opts_.platform;
-    ov.locale = opts_.locale;
-    device::setOverrides(ov);
+    runtime::init(ro);  // the chosen platform and locale stand in for the device's
     if (opts_.boot && app::boot()) app::boot()();
 }
 
