@@ -37,7 +37,6 @@ struct Queued {
 
 Hooks g_hooks;
 bool g_init = false;
-bool g_virtual = false;
 bool g_open = false;    // Mix_OpenAudio succeeded (a device or the dummy driver)
 bool g_mixing = false;  // the mixer plays; otherwise plays are timed on the clock
 bool g_ownSubsystem = false;
@@ -226,8 +225,8 @@ Sound::~Sound() {
 bool init(const Options& o, Hooks hooks) {
     if (g_init) shutdown();
     g_hooks = std::move(hooks);
-    g_virtual = o.virtualClock;
     g_open = g_mixing = false;
+    g_volume = 1;  // every start begins at full volume
     if (!o.virtualClock && o.useDevice) {
         if (startSubsystem() && openMixer()) {
             g_open = g_mixing = true;

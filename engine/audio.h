@@ -54,7 +54,7 @@ struct Options {
     bool useDevice = true;
 };
 
-// Opens the mixer. Returns true when sound is really heard (a device on the real
+// Opens the mixer, at master volume 1. Returns true when sound is really heard (a device on the real
 // clock); false means silent timing, which is not an error.
 bool init(const Options& o, Hooks hooks);
 // Halts everything without calling any completion, frees every sound, closes the mixer.

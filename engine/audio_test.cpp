@@ -263,12 +263,18 @@ TEST_F(AudioTest, MixerEndsArePostedToTheLoop) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     };
-    const int ch = audio::play("short.wav", 1, 0, owner, record());
+    const double started = h.now();
+    double endedAt = 0;
+    const int ch = audio::play("short.wav", 1, 0, owner, [&](int c, bool completed) {
+        endedAt = h.now();
+        done.push_back({c, completed});
+    });
     ASSERT_EQ(ch, 16);
-    runLoop(300);
-    EXPECT_TRUE(done.empty());  // two plays of 250 ms
-    runLoop(1200);
+    for (int i = 0; i < 30 && done.empty(); ++i) runLoop(100);
     EXPECT_EQ(done, (std::vector<Done>{{16, true}}));
+    // Two plays of 250 ms; the mixer reports an end when it has mixed the last buffer
+    // ahead of the device (1024 frames), so a little before it is heard.
+    EXPECT_GE(endedAt - started, 400);
 
     done.clear();
     audio::play("voice.wav", -1, 9, owner, record());
