@@ -19,7 +19,8 @@ void CelebrationOverlay::create(SceneEvent&) {
     Group* v = view.get();
     if (cfg_.background) {
         auto bg = display::newRect(v, g.ANCHO / 2, g.ALTO / 2, 1.1 * g.ANCHOt, g.ALTO);
-        bg->imageFill = ImageFill{"images/patron" + std::to_string(rng::between(1, 3)) + ".png", true, 256, 256};
+        bg->imageFill =
+            ImageFill{"images/patron" + std::to_string(rng::between(1, 3)) + ".png", true, 256, 256};
         bg->name = "patron";
     }
     const char* names[3] = {"tumbo", "zelia", "pirla"};
@@ -74,10 +75,12 @@ void CelebrationOverlay::setAll(const std::string& animation, bool loop) {
 
 namespace {
 
-std::string hoorayOrAwesome() { return rng::between(1, 2) == 1 ? "hooray.mp3" : "awesome.mp3"; }
+std::string hoorayOrAwesome() {
+    return rng::between(1, 2) == 1 ? "hooray.mp3" : "awesome.mp3";
+}
 
 class Celebrat : public CelebrationOverlay {
-public:
+  public:
     Celebrat() : CelebrationOverlay(config()) {}
     static CelebrationConfig config() {
         const Globals& g = G();
@@ -100,7 +103,7 @@ public:
 };
 
 class Celebrat2 : public CelebrationOverlay {
-public:
+  public:
     Celebrat2() : CelebrationOverlay(config()) {}
     static CelebrationConfig config() {
         const Globals& g = G();
@@ -119,7 +122,7 @@ public:
 };
 
 class CelebratBuceo : public CelebrationOverlay {
-public:
+  public:
     CelebratBuceo() : CelebrationOverlay(config()) {}
     static CelebrationConfig config() {
         const Globals& g = G();

@@ -17,7 +17,7 @@ namespace lumo {
 namespace {
 
 class Overlays : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test::HarnessOptions o;
         o.boot = false;
@@ -128,8 +128,9 @@ TEST_F(Overlays, LeavingTheGameHidesTheOverlayOnceAndStopsItsEffects) {
     G().ncb = 1;
     scenes::showOverlay("celebration", true, {"fade", 100});
     h->advance(1000);
-    size_t pieces = h->findAll([](const DisplayObject& o) { return o.kind == DisplayObject::Kind::Circle ||
-                                                                   o.kind == DisplayObject::Kind::Rect; }).size();
+    size_t pieces = h->findAll([](const DisplayObject& o) {
+                         return o.kind == DisplayObject::Kind::Circle || o.kind == DisplayObject::Kind::Rect;
+                     }).size();
     EXPECT_GT(pieces, 30u);
     scenes::gotoScene("kittest2");
     h->frame();
@@ -151,7 +152,8 @@ TEST_F(Overlays, NcbCyclesAndSelectsTheEffects) {
         size_t balloons = count("globo");
         size_t confetti = 0;
         for (auto& o : overlayView()->children())
-            if ((o->kind == DisplayObject::Kind::Circle || o->kind == DisplayObject::Kind::Rect) && o->name != "patron")
+            if ((o->kind == DisplayObject::Kind::Circle || o->kind == DisplayObject::Kind::Rect) &&
+                o->name != "patron")
                 ++confetti;
         size_t sparkles = h->findAll([](const DisplayObject& o) {
                                return o.kind == DisplayObject::Kind::Image &&

@@ -10,7 +10,9 @@ std::function<void()>& hook() {
 }
 }  // namespace
 
-void setAdsHook(std::function<void()> fn) { hook() = std::move(fn); }
+void setAdsHook(std::function<void()> fn) {
+    hook() = std::move(fn);
+}
 
 void callAdsHook() {
     if (auto fn = hook()) {

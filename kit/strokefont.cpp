@@ -19,8 +19,8 @@ std::vector<std::string> splitCodePoints(const std::string& text) {
 
 namespace {
 
-std::shared_ptr<Text> layer(Group* g, const std::string& ch, double x, double y, const char* font, double size,
-                            double r, double gr, double b) {
+std::shared_ptr<Text> layer(Group* g, const std::string& ch, double x, double y, const char* font,
+                            double size, double r, double gr, double b) {
     display::TextOptions o;
     o.text = ch;
     o.x = x;
