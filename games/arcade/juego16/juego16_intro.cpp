@@ -9,10 +9,10 @@
 #include "engine/display.h"
 #include "engine/log.h"
 #include "engine/random.h"
-#include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/tween.h"
 #include "engine/widgets.h"
+#include "kit/skelo.h"
 #include "shell/globals.h"
 #include "shell/shell.h"
 
@@ -39,7 +39,7 @@ const char* text(int which) {
 class Juego16Intro : public Scene {
 public:
     bool choiceOpen = false;
-    ListenerId frameListener;
+    SkeletonList characters;  // updated every frame from show to hide, no decay
     audio::SoundPtr sCampanas;
     std::shared_ptr<Image> buttons[2];
     std::shared_ptr<Text> levelLabels[3];
@@ -58,9 +58,10 @@ public:
         auto bg = display::newImage(v, "juego16/fondo1.png", g.ANCHO / 2, g.ALTO / 2);
         if (bg->width() < g.ANCHOt) bg->setWidth(g.ANCHOt);
 
-        // TODO(kit): the three idle characters, once the kit's loadSkeleton is in the tree:
-        //   pirla (340, 560) 0.55, speed 1.5, skin "normal"; zelia (520, 570) 0.55, speed 1.2,
-        //   skin "splash"; tumbo (670, 560) -0.55 x 0.55, speed 1, skin "splash"; all "reposo".
+        characters.clear();
+        characters.add(loadSkeleton(v, "pirla", 340, 560, 0.55, 0.55, "reposo", 1.5, "normal"));
+        characters.add(loadSkeleton(v, "zelia", 520, 570, 0.55, 0.55, "reposo", 1.2, "splash"));
+        characters.add(loadSkeleton(v, "tumbo", 670, 560, -0.55, 0.55, "reposo", 1, "splash"));
 
         for (int i = 0; i < 2; ++i) {
             const double x = g.ANCHO / 2 + (i == 0 ? -170 : 170);
@@ -104,8 +105,8 @@ public:
         auto homeButton = widget::newButton(v, home);
         homeButton->name = "home";
         homeButton->onRelease = [this, b = homeButton.get()](TouchEvent&) {
-            runtime::remove(frameListener);
-            audio::play("mp3/button.mp3");
+            characters.stop();
+            if (G().SoundButton) audio::play(G().SoundButton);
             b->isVisible = false;
             scenes::gotoScene("intro", {"fade", 300});
         };
@@ -113,8 +114,7 @@ public:
 
     void show(SceneEvent& e) override {
         if (e.phase == ScenePhase::Will) {
-            // The characters' per-frame update (no decay) runs from here to the hide.
-            frameListener = runtime::addEnterFrame(life(), [](double) {});
+            characters.start(life());
             choiceOpen = true;
         } else if (G().MusicOn) {
             audio::play(audio::loadStream("music/musica13.mp3"), -1);
@@ -155,7 +155,7 @@ public:
 
     void hide(SceneEvent& e) override {
         if (e.phase != ScenePhase::Will) return;
-        runtime::remove(frameListener);
+        characters.stop();
         tween::cancelAll();
         audio::stopAll();
     }

@@ -21,17 +21,12 @@
 namespace lumo::juego16 {
 namespace {
 
-// A stand-in for the kit's celebration overlay, used only while it is not linked.
-class EmptyScene : public Scene {};
-
 double colX(int c) { return 480 + 101 * (c - 4); }
 double rowY(int r) { return 101 * r + 45; }
 
 class Juego16Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!scenes::exists("celebration"))
-            scenes::registerScene({"celebration"}, [] { return std::unique_ptr<Scene>(new EmptyScene()); });
         test::HarnessOptions o;
         o.locale = locale;
         h = std::make_unique<test::Harness>(o);
