@@ -44,8 +44,7 @@ uint64_t g_nextId = 0;
 double g_volume = 1;
 int g_freq = 0, g_chans = 0, g_bytes = 0;
 
-// Declared before the plays and the cache that hold sounds, so it is destroyed after them:
-// a sound still playing at exit unregisters itself from a live set.
+// Declared first, destroyed last: plays and the cache hold sounds whose destructors use it.
 std::set<Sound*> g_live;
 Play g_ch[kChannels + 1];  // 1..32
 std::atomic<uint64_t> g_mixId[kChannels];
