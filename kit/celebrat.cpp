@@ -50,6 +50,7 @@ void CelebrationOverlay::hide(SceneEvent& e) {
         if (cfg_.cancelAllTweens) tween::cancelAll();
         for (auto& t : timers_) timer::cancel(t);
         timers_.clear();
+        hiding();
         return;
     }
     callAdsHook();
@@ -100,6 +101,7 @@ class Celebrat : public CelebrationOverlay {
             for (auto& h : chars_) h.state->addAnimation(0, "reposo", true, 0);
         });
     }
+    void hiding() override { timer::cancel(memTimerT()); }
 };
 
 class Celebrat2 : public CelebrationOverlay {
@@ -118,6 +120,10 @@ class Celebrat2 : public CelebrationOverlay {
         voice(hoorayOrAwesome());
         // Played once; the characters then hold the jump's last pose.
         setAll("salto_hablar", false);
+    }
+    void hiding() override {
+        timer::cancel(memTimer());
+        timer::cancel(memTimerT());
     }
 };
 

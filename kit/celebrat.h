@@ -43,6 +43,8 @@ class CelebrationOverlay : public Scene {
   protected:
     // Voice, animations and effects of the show's Did phase.
     virtual void celebrate() = 0;
+    // Further work of the hide's Will phase.
+    virtual void hiding() {}
     // A timer owned by the overlay and cancelled when it hides.
     void after(double ms, std::function<void()> fn);
     void every(double ms, int count, std::function<void(int)> fn);

@@ -111,6 +111,21 @@ TEST_F(Overlays, EveryOverlayShowsItsCharactersAndKeepsTapsFromTheGame) {
     }
 }
 
+TEST_F(Overlays, SmallOverlaysCancelTheSharedGameTimersWhenTheyHide) {
+    Scene* game = scenes::get("kittest");
+    for (const char* name : {"celebrat", "celebrat2"}) {
+        SCOPED_TRACE(name);
+        int fired = 0, firedT = 0;
+        kit::memTimer() = timer::after(game->life(), 4000, [&] { ++fired; });
+        kit::memTimerT() = timer::after(game->life(), 4000, [&] { ++firedT; });
+        scenes::showOverlay(name, true, {"fade", 100});
+        h->advance(5000);
+        EXPECT_EQ(fired, std::string(name) == "celebrat" ? 1 : 0);
+        EXPECT_EQ(firedT, 0);
+        timer::cancel(kit::memTimer());
+    }
+}
+
 TEST_F(Overlays, CelebratQueuesIdleBehindTheJump) {
     scenes::showOverlay("celebrat", true, {"fade", 100});
     until([&] { return h->logged("celebrat: voice"); });

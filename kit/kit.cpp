@@ -22,4 +22,14 @@ void callAdsHook() {
     }
 }
 
+TimerHandle& memTimer() {
+    static TimerHandle t;
+    return t;
+}
+
+TimerHandle& memTimerT() {
+    static TimerHandle t;
+    return t;
+}
+
 }  // namespace lumo::kit
