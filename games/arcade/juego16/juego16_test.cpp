@@ -79,6 +79,14 @@ protected:
             return !which || static_cast<const Image&>(o).path == which;
         });
     }
+    // The hover coin of a player: its picture outside the coin layer.
+    ObjPtr hoverCoin(const char* which) const {
+        auto all = h->findAll([&](const DisplayObject& o) {
+            return o.kind == DisplayObject::Kind::Image && o.name != "coin" && !o.removed() &&
+                   static_cast<const Image&>(o).path == which;
+        });
+        return all.size() == 1 ? all[0] : nullptr;
+    }
     // The board as the coins at rest show it.
     Tablero boardOnScreen() const {
         Tablero t;
@@ -257,6 +265,9 @@ TEST_F(Juego16Test, TwoPlayerTurnsFullColumnAndWin) {
     }
     EXPECT_EQ(coins("juego16/coin1.png").size(), 3u);
     EXPECT_EQ(coins("juego16/coin2.png").size(), 3u);
+    // Player 1's hover coin waits over the board; player 2's has gone.
+    EXPECT_EQ(hoverCoin("juego16/coin1.png")->alpha, 1);
+    EXPECT_EQ(hoverCoin("juego16/coin2.png")->alpha, 0);
     sounds();
     tapColumn(1);  // full: refused, still player 1
     EXPECT_TRUE(has(sounds(), "mp3/wrong2.mp3"));
@@ -350,7 +361,8 @@ TEST_F(Juego16Test, HomeDuringTheComputersMoveReturnsToSetup) {
     EXPECT_EQ(audio::activeCount(), 1);  // music/musica13.mp3
     choose("EASY");
     EXPECT_TRUE(coins().empty());
-    EXPECT_EQ(h->findByImage("juego16/coin1.png").size(), 1u);  // player 1's hover coin
+    ASSERT_TRUE(hoverCoin("juego16/coin1.png"));
+    EXPECT_EQ(hoverCoin("juego16/coin1.png")->alpha, 1);
 }
 
 }  // namespace
