@@ -26,9 +26,9 @@
 namespace lumo::juego16 {
 namespace {
 
-constexpr double kPitch = 101;       // cell pitch, both ways
-constexpr double kHoverY = 30;       // where the hover coins wait
-constexpr double kDropStartY = 80;   // coins fall into their cell from here
+constexpr double kPitch = 101;      // cell pitch, both ways
+constexpr double kHoverY = 30;      // where the hover coins wait
+constexpr double kDropStartY = 80;  // coins fall into their cell from here
 constexpr double kFallMs = 800;
 constexpr double kCelebrationMs = 3000;
 constexpr double kExitMs = 8000;
@@ -37,7 +37,7 @@ constexpr double kTwoPlayerPauseMs = 300;
 const char* const kCoinImage[3] = {"", "juego16/coin1.png", "juego16/coin2.png"};
 
 class Connect4 : public Scene {
-public:
+  public:
     // ---- module state
     Connect4Game game;
     bool input = false;
@@ -46,7 +46,7 @@ public:
         bool ganadora = false;
     };
     std::array<std::array<CoinImage, kColumnas + 1>, kFilas + 1> coins{};  // [row][column] from 1
-    std::shared_ptr<Image> hover[3];  // [1] player 1's, [2] player 2's
+    std::shared_ptr<Image> hover[3];                                       // [1] player 1's, [2] player 2's
     std::shared_ptr<Image> frontFrame;
     GroupPtr coinLayer, frontCells;
     TimerHandle celebrationTimer, turnTimer;
@@ -134,10 +134,10 @@ public:
         frontFrame->toFront();
         if (G().MusicOn) {
             const int play = ++musicPlays;
-            musicChannel = audio::play(audio::loadStream("music/musica2.mp3"), 0, 0, life(),
-                                       [this, play](int, bool) {
-                                           if (play == musicPlays) musicChannel = 0;
-                                       });
+            musicChannel =
+                audio::play(audio::loadStream("music/musica2.mp3"), 0, 0, life(), [this, play](int, bool) {
+                    if (play == musicPlays) musicChannel = 0;
+                });
         }
         NewGame();
     }
@@ -154,7 +154,8 @@ public:
         for (auto& row : coins) row.fill(CoinImage{});
         game.NewGame();
         input = true;
-        logf("connect4: new game, %d player%s, level %d", G().players, G().players == 2 ? "s" : "", G().nivel);
+        logf("connect4: new game, %d player%s, level %d", G().players, G().players == 2 ? "s" : "",
+             G().nivel);
     }
 
     // ---- tweens of this scene: owned by the target object and by the scene
@@ -283,7 +284,8 @@ public:
             tween::to(flash, {{Prop::Alpha, 0}}, opts(800 + 100 * k, ease::linear, 150 * k));
 
             auto glow = display::newImage(view.get(), "juego16/auraz.png", ci.img->x, ci.img->y);
-            tween::from(glow, {{Prop::XScale, 0.7}, {Prop::YScale, 0.7}}, opts(8000 + 300 * k, ease::outElastic));
+            tween::from(glow, {{Prop::XScale, 0.7}, {Prop::YScale, 0.7}},
+                        opts(8000 + 300 * k, ease::outElastic));
         }
         dispersaFichas();
         endTimers();
@@ -313,8 +315,9 @@ public:
     }
 
     void endTimers() {
-        celebrationTimer = timer::after(life(), kCelebrationMs,
-                                        [] { scenes::showOverlay("celebration", true, {"fade", 300}); });
+        celebrationTimer = timer::after(life(), kCelebrationMs, [] {
+            scenes::showOverlay("celebration", true, {"fade", 300});
+        });
         turnTimer = timer::after(life(), kExitMs, [] { scenes::gotoScene("juego16_intro", {"fade", 500}); });
     }
 

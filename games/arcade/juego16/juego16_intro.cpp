@@ -37,7 +37,7 @@ const char* text(int which) {
 }
 
 class Juego16Intro : public Scene {
-public:
+  public:
     bool choiceOpen = false;
     SkeletonList characters;  // updated every frame from show to hide, no decay
     audio::SoundPtr sCampanas;
@@ -75,14 +75,17 @@ public:
                 return true;
             });
             buttons[i] = b;
-            auto label = display::newEmbossedText(v, {.text = text(i), .x = x, .y = 185, .font = g.mfont,
-                                                      .fontSize = 38});
+            auto label = display::newEmbossedText(
+                v, {.text = text(i), .x = x, .y = 185, .font = g.mfont, .fontSize = 38});
             label->alpha = 0.9;
         }
 
         for (int i = 0; i < 3; ++i) {
-            auto l = display::newEmbossedText(v, {.text = text(2 + i), .x = g.ANCHO / 2 + 220 * (i - 1), .y = 70,
-                                                  .font = g.mfont, .fontSize = 30});
+            auto l = display::newEmbossedText(v, {.text = text(2 + i),
+                                                  .x = g.ANCHO / 2 + 220 * (i - 1),
+                                                  .y = 70,
+                                                  .font = g.mfont,
+                                                  .fontSize = 30});
             const int level = i + 1;
             if (level == g.nivel) {
                 if (level == 1)

@@ -10,9 +10,9 @@
 #include "engine/audio.h"
 #include "engine/json.h"
 #include "engine/prefs.h"
-#include "engine/widgets.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
+#include "engine/widgets.h"
 #include "games/arcade/juego16/connect4_ai.h"
 #include "shell/globals.h"
 #include "shell/settings_record.h"
@@ -21,11 +21,15 @@
 namespace lumo::juego16 {
 namespace {
 
-double colX(int c) { return 480 + 101 * (c - 4); }
-double rowY(int r) { return 101 * r + 45; }
+double colX(int c) {
+    return 480 + 101 * (c - 4);
+}
+double rowY(int r) {
+    return 101 * r + 45;
+}
 
 class Juego16Test : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test::HarnessOptions o;
         o.locale = locale;
@@ -125,7 +129,8 @@ int hardColumnForChild(const Tablero& t, int coinsDown) {
 
 TEST_F(Juego16Test, SetupHighlightsTheLevelAndSavesAChosenDifficulty) {
     enterSetup();
-    for (const char* t : {"1 PLAYER", "2 PLAYERS", "EASY", "MEDIUM", "HARD"}) EXPECT_EQ(h->findByText(t).size(), 1u) << t;
+    for (const char* t : {"1 PLAYER", "2 PLAYERS", "EASY", "MEDIUM", "HARD"})
+        EXPECT_EQ(h->findByText(t).size(), 1u) << t;
     // A visit starts at EASY, tinted orange; the others are white.
     auto easy = h->findByText("EASY")[0];
     EXPECT_DOUBLE_EQ(easy->fill.g, 0.6);
@@ -168,13 +173,14 @@ TEST_F(Juego16Test, SetupTakesOnlyTheFirstChoice) {
 }
 
 class Juego16Russian : public Juego16Test {
-protected:
+  protected:
     Juego16Russian() { locale = "ru_RU"; }
 };
 
 TEST_F(Juego16Russian, SetupLabels) {
     enterSetup();
-    for (const char* t : {"1 ИГРОК", "2 ИГРОКА", "ЛЕГКО", "НОРМАЛЬНО", "СЛОЖНО"}) EXPECT_EQ(h->findByText(t).size(), 1u) << t;
+    for (const char* t : {"1 ИГРОК", "2 ИГРОКА", "ЛЕГКО", "НОРМАЛЬНО", "СЛОЖНО"})
+        EXPECT_EQ(h->findByText(t).size(), 1u) << t;
 }
 
 TEST_F(Juego16Test, SetupHomeHidesItselfAndLeavesForTheMenu) {
