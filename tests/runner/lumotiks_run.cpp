@@ -123,12 +123,6 @@ int main(int argc, char** argv) {
             ss >> x >> y >> z;
             h.tilt(x, y, z);
             std::printf("ok tilt\n");
-        } else if (cmd == "goto") {
-            std::string name;
-            if (!(ss >> name)) fail("goto NAME");
-            scenes::gotoScene(name);
-            h.frame();
-            std::printf("ok goto %s\n", name.c_str());
         } else if (cmd == "scene") {
             std::printf("scene %s overlay %s\n", scenes::current().c_str(),
                         scenes::overlay().empty() ? "none" : scenes::overlay().c_str());
