@@ -34,11 +34,7 @@ void RenderContext::flush() {
         } else {
             SDL_SetRenderDrawBlendMode(r_, sdlBlend(blend_));
         }
-        // Expanded triangles: indexed geometry is slower on SDL's GL back ends.
-        flat_.clear();
-        flat_.reserve(idx_.size());
-        for (int i : idx_) flat_.push_back(verts_[size_t(i)]);
-        SDL_RenderGeometry(r_, tex_, flat_.data(), int(flat_.size()), nullptr, 0);
+        SDL_RenderGeometry(r_, tex_, verts_.data(), int(verts_.size()), idx_.data(), int(idx_.size()));
     }
     verts_.clear();
     idx_.clear();
