@@ -254,16 +254,33 @@ void drawMaskedGpu(RenderContext& rc, const DisplayObject& o, const Affine& m, d
         o.draw(sub, m, alpha);
         sub.flush();
     }
-    // Multiply the whole area by the mask; the uv of each corner is found through the inverse placement.
-    Affine pixelsToMask = (Affine{1, 0, 0, 1, -double(x0), -double(y0)} * maskToPixels).inverse();
-    const Vec2 pos[4] = {{0, 0}, {double(w), 0}, {double(w), double(h)}, {0, double(h)}};
-    Vec2 uv[4];
-    for (int i = 0; i < 4; ++i) {
-        Vec2 p = pixelsToMask.apply(pos[i]);
-        uv[i] = {(p.x + 1) / (mt->w + 2), (p.y + 1) / (mt->h + 2)};
-    }
+    // Multiply by the mask: its picture (with its transparent border) where it lies, and its border
+    // texel everywhere else. Texture coordinates stay within 0..1, which SDL requires.
+    Affine toTarget = Affine{1, 0, 0, 1, -double(x0), -double(y0)} * maskToPixels;
+    const double bw = mt->w + 1, bh = mt->h + 1;
+    const Vec2 quadPos[4] = {toTarget.apply(-1, -1), toTarget.apply(bw, -1), toTarget.apply(bw, bh),
+                             toTarget.apply(-1, bh)};
+    const Vec2 quadUv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     SDL_SetTextureBlendMode(mt->tex, maskMultiply());
-    rawQuad(r, mt->tex, pos, uv);
+    rawQuad(r, mt->tex, quadPos, quadUv);
+    Vec2 centre{(quadPos[0].x + quadPos[2].x) / 2, (quadPos[0].y + quadPos[2].y) / 2};
+    const double far = 4.0 * (w + h) + 4 * std::hypot(quadPos[2].x - quadPos[0].x, quadPos[2].y - quadPos[0].y);
+    const Vec2 borderUv{0.5 / (mt->w + 2), 0.5 / (mt->h + 2)};
+    const Vec2 outUv[4] = {borderUv, borderUv, borderUv, borderUv};
+    for (int i = 0; i < 4; ++i) {
+        // The half-plane beyond each edge (the complement of a convex quad is their union).
+        Vec2 a = quadPos[i], b = quadPos[(i + 1) % 4];
+        double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+        if (len < 1e-9) continue;
+        dx /= len, dy /= len;
+        double nx = -dy, ny = dx;
+        if (nx * (centre.x - a.x) + ny * (centre.y - a.y) > 0) nx = -nx, ny = -ny;
+        const Vec2 out[4] = {{a.x - dx * far, a.y - dy * far},
+                             {b.x + dx * far, b.y + dy * far},
+                             {b.x + dx * far + nx * far, b.y + dy * far + ny * far},
+                             {a.x - dx * far + nx * far, a.y - dy * far + ny * far}};
+        rawQuad(r, mt->tex, out, outUv);
+    }
     SDL_SetRenderTarget(r, prev);
 
     SDL_SetTextureBlendMode(tex, premultipliedOver());

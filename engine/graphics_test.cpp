@@ -159,6 +159,20 @@ TEST_F(Graphics, MaskClipsDrawingAndTouchesOnImagesAndGroups) {
         EXPECT_TRUE(near(px(s, 220, 200), kRed));
         EXPECT_TRUE(near(px(s, 195, 200), kBlue));  // outside the mask hides
         EXPECT_TRUE(near(px(s, 240, 200), kBlue));
+        // Turned a quarter clockwise, the white (left) half is on top; the area around the mask's
+        // turned rectangle stays hidden.
+        masked->setProp(Prop::MaskX, 0);
+        masked->setProp(Prop::MaskScaleX, 1);
+        masked->rotation = 90;
+        h_->frame();
+        s = shot();
+        EXPECT_TRUE(near(px(s, 200, 170), kRed));
+        EXPECT_TRUE(near(px(s, 200, 230), kBlue));
+        masked->rotation = 45;
+        s = shot();
+        EXPECT_TRUE(near(px(s, 200, 175), kRed));
+        EXPECT_TRUE(near(px(s, 200, 225), kBlue));
+        EXPECT_TRUE(near(px(s, 152, 152), kBlue));  // outside the turned square
         masked->removeSelf();
         effects::forceCpuMasks(false);
     }

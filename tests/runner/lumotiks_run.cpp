@@ -138,6 +138,13 @@ int main(int argc, char** argv) {
                 fail("expect scene NAME | expect overlay NAME|none");
             }
             std::printf("ok expect %s %s\n", what.c_str(), name.c_str());
+        } else if (cmd == "goto") {
+            std::string name;
+            if (!(ss >> name)) fail("goto NAME");
+            if (!scenes::exists(name)) fail("no scene " + name);
+            scenes::gotoScene(name);
+            h.frame();
+            std::printf("ok goto %s\n", name.c_str());
         } else if (cmd == "dump") {
             std::printf("%s\n", h.dump().dump().c_str());
         } else if (cmd == "sounds") {
