@@ -32,14 +32,17 @@ int onRenderEvent(void*, SDL_Event* e) {
     return 0;
 }
 
-void listenOnce() {
+void listen() {
     static bool done = false;
-    if (done) return;
-    done = true;
-    images::addCacheListener({[] {
-                                  for (Canvas* c : canvases()) c->texturesDropped();
-                              },
-                              nullptr});
+    if (!done) {
+        done = true;
+        images::addCacheListener({[] {
+                                      for (Canvas* c : canvases()) c->texturesDropped();
+                                  },
+                                  nullptr});
+    }
+    // SDL forgets its event watches when it shuts down, so add it again (never twice).
+    SDL_DelEventWatch(onRenderEvent, nullptr);
     SDL_AddEventWatch(onRenderEvent, nullptr);
 }
 
@@ -146,7 +149,7 @@ Canvas::Canvas(int w, int h) : tw_(std::max(1, w)), th_(std::max(1, h)), cpu_(tw
     cpu_.premultiplied = true;
     w_ = tw_;
     h_ = th_;
-    listenOnce();
+    listen();
     canvases().insert(this);
 }
 
@@ -162,7 +165,11 @@ void Canvas::add(const ObjPtr& dab) {
 void Canvas::invalidate() {
     pending_.insert(pending_.end(), queued_.begin(), queued_.end());
     queued_.clear();
-    if (!images::currentRenderer()) {
+    // Drawn at once (between frames, into the canvas's own target), so runs that draw no frames keep
+    // nothing queued.
+    if (SDL_Renderer* r = images::currentRenderer()) {
+        drawPending(r);
+    } else {
         drawOnCpu(pending_);
         pending_.clear();
     }

@@ -2,10 +2,10 @@
 // The snapshot canvas, and capture of what a scene shows.
 //
 // A Canvas is a picture of w x h units (one texel a unit), transparent at first, into which display
-// objects are drawn once and kept: add() queues an object (a dab), invalidate() has every queued dab
-// drawn into the picture at the next drawing, on top of what is there; earlier dabs are never drawn
-// again. Dab coordinates are the canvas's own units with (0, 0) at its centre (use
-// canvas->contentToLocal for a touch). The canvas itself draws like an image of w x h at its x, y.
+// objects are drawn once and kept: add() queues an object (a dab), invalidate() draws every queued
+// dab into the picture at once, on top of what is there; earlier dabs are never drawn again. Dab
+// coordinates are the canvas's own units with (0, 0) at its centre (use canvas->contentToLocal for
+// a touch). The canvas itself draws like an image of w x h at its x, y.
 //
 // On a GPU renderer the picture lives in a render target. Its content stays recoverable: the dabs
 // drawn since the last CPU copy are kept and replayed onto that copy when the target is lost (a
@@ -31,7 +31,7 @@ public:
 
     // Queues an object to be drawn into the canvas (pass objects that are not in the tree).
     void add(const ObjPtr& dab);
-    // Draws the queued dabs into the picture (at the next drawing; at once without a renderer).
+    // Draws the queued dabs into the picture (call it between frames, not while drawing).
     void invalidate();
     // Empties the picture (transparent) and drops queued dabs.
     void clear();

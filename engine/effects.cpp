@@ -221,7 +221,9 @@ void drawMaskedGpu(RenderContext& rc, const DisplayObject& o, const Affine& m, d
     Affine full = rc.view() * m;
     Affine maskToPixels = full * maskPlacement(mk, mt->w, mt->h);
     Rect area = mapped(maskToPixels, {0, 0, double(mt->w), double(mt->h)});
-    bool plainBounds = o.kind != DisplayObject::Kind::Custom && !o.effect;
+    // Objects whose drawing stays within their bounds are cut to them; groups (children with halos,
+    // particles) and custom objects take the mask's whole area.
+    bool plainBounds = o.kind != DisplayObject::Kind::Custom && o.kind != DisplayObject::Kind::Group && !o.effect;
     if (plainBounds) {
         Rect ob = mapped(full, o.localBounds());
         if (ob.empty()) return;

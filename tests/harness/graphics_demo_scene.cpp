@@ -132,11 +132,13 @@ public:
         }
         label(v, "outline", 490, 215);
 
-        // Row 1, right: additive circles.
+        // Row 1, right: additive circles on a dark panel.
+        auto night = display::newRoundedRect(v, 760, 112, 230, 172, 14);
+        night->setFillColor(0.08, 0.08, 0.15);
         for (int i = 0; i < 3; ++i) {
             double a = i * 2 * M_PI / 3;
             auto c = display::newCircle(v, 760 + 35 * std::cos(a), 115 + 35 * std::sin(a), 55);
-            c->setFillColor(i == 0 ? 0.8 : 0, i == 1 ? 0.8 : 0, i == 2 ? 0.8 : 0);
+            c->setFillColor(i == 0 ? 0.7 : 0.05, i == 1 ? 0.7 : 0.05, i == 2 ? 0.7 : 0.05);
             c->blendMode = BlendMode::Add;
         }
         label(v, "additive", 760, 215);
@@ -198,6 +200,8 @@ public:
         }
         label(v, "sprite and frames", 320, 660);
 
+        auto sky = display::newRoundedRect(v, 520, 545, 150, 190, 14);
+        sky->setFillColor(0.08, 0.08, 0.15);
         auto base = display::newRect(v, 520, 610, 120, 12);
         base->setFillColor(0.3, 0.2, 0.15);
         emitter::newEmitter(v, "gd_sparks.json", 520, 600, kDocs);
