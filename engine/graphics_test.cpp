@@ -330,6 +330,12 @@ TEST_F(Graphics, CanvasKeepsDabsSavesAndSurvivesALostTarget) {
     EXPECT_TRUE(near(px(s, 430, 360), kRed));
     EXPECT_TRUE(near(px(s, 530, 360), {0, 255, 0, 255}));
 
+    // Textures dropped (a renderer change): the picture is copied to the CPU first and comes back.
+    images::dropTextures();
+    s = shot();
+    EXPECT_TRUE(near(px(s, 430, 360), kRed));
+    EXPECT_TRUE(near(px(s, 530, 360), {0, 255, 0, 255}));
+
     ASSERT_TRUE(cv->save("dibujo.png", {1, 1, 1, 1}));
     ImageData f = load(resources::documentsDir() + "dibujo.png");
     ASSERT_EQ(f.width, 200);
