@@ -18,6 +18,7 @@ def build(family, weight, subsets, dest, family_name, style_name):
     for s in subsets:
         f = TTFont(os.path.join(NODE, f"@fontsource/{family}/files/{family}-{s}-{weight}-normal.woff"))
         f.flavor = None
+        f.recalcTimestamp = False
         p = os.path.join(WORK, f"fonts/{family}-{s}-{weight}.ttf")
         os.makedirs(os.path.dirname(p), exist_ok=True)
         f.save(p)
