@@ -63,11 +63,24 @@ def logo_with_sun(ru=False, size=150):
     return trim(c, 4)
 
 
+def menu_logo(ru=False):
+    """The menu's title: a big smiling sun with the name across it, compact enough to sit between the
+    tiles of the first screen (about 460 x 340, drawn at 0.6)."""
+    word = product_logo(ru, 110)
+    word = fit(word, 460, int(460 * word.height / word.width))
+    sun = art.soft_glow(330, "#FFF59D", 0.8)
+    face = drop_shadow(emoji("sun-with-face", 230), 0, 6, 6, 60)
+    c = Image.new("RGBA", (470, 350), (0, 0, 0, 0))
+    c.alpha_composite(sun, ((470 - sun.width) // 2, -30))
+    c.alpha_composite(face, ((470 - face.width) // 2, 0))
+    c.alpha_composite(word, ((470 - word.width) // 2, 350 - word.height))
+    return trim(c, 2)
+
+
 def logos():
     for ru in (False, True):
         suf = "_ru" if ru else ""
-        big = logo_with_sun(ru, 160)  # menu logo, drawn at 0.6 to 0.76
-        save_png(fit(big, 1000, int(1000 * big.height / big.width)), f"menus/logo{suf}.png")
+        save_png(menu_logo(ru), f"menus/logo{suf}.png")  # drawn at 0.6 to 0.76 between the tiles
         prod = logo_with_sun(ru, 120)  # splash and rate prompt
         save_png(prod, f"images/logo_lumotiks{suf}.png")
 
