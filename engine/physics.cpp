@@ -1,5 +1,7 @@
 #include "engine/physics.h"
 
+#include "engine/outline.h"
+
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -777,6 +779,23 @@ Body addBody(const ObjPtr& obj, const BodyOptions& o, const std::vector<FixtureD
     w.bodies.push_back(rec);
     w.byObj[obj.get()] = rec;
     return Body(rec);
+}
+
+Body addBodyFromOutline(const std::shared_ptr<Image>& img, int coarseness, const Material& m, const BodyOptions& o) {
+    std::vector<std::vector<Vec2>> polys;
+    if (img) {
+        // The outline is in texels around the picture's centre; the object may be drawn
+        // stretched and anchored elsewhere.
+        Vec2 natural = display::imageSize(img->path, img->base);
+        double kx = natural.x > 0 ? img->width() / natural.x : 1, ky = natural.y > 0 ? img->height() / natural.y : 1;
+        double cx = (0.5 - img->anchorX) * img->width(), cy = (0.5 - img->anchorY) * img->height();
+        for (const auto& piece : outline::convexPieces(outline::outline(img->path, coarseness, img->base))) {
+            std::vector<Vec2> poly;
+            for (const auto& p : piece) poly.push_back({p.x * kx + cx, p.y * ky + cy});
+            polys.push_back(std::move(poly));
+        }
+    }
+    return addBodyFromPolygons(img, polys, m, o);
 }
 
 Body addBodyFromPolygons(const ObjPtr& obj, const std::vector<std::vector<Vec2>>& polygons, const Material& m,

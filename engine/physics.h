@@ -179,6 +179,11 @@ Body addBody(const ObjPtr& obj, const BodyOptions& o = {}, const std::vector<Fix
 Body addBodyFromPolygons(const ObjPtr& obj, const std::vector<std::vector<Vec2>>& polygons, const Material& m,
                          const BodyOptions& o = {});
 
+// A body shaped like the opaque area of an image object's picture, traced at a coarseness in
+// texels (2 or 4) and split into convex pieces; the image's rectangle when tracing fails.
+Body addBodyFromOutline(const std::shared_ptr<Image>& img, int coarseness, const Material& m,
+                        const BodyOptions& o = {});
+
 Body bodyOf(const DisplayObject& obj);  // empty when it has none
 bool removeBody(const DisplayObject& obj);
 

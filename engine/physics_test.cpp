@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <cmath>
+#include <filesystem>
 
 #include "engine/runtime.h"
 #include "tests/harness/harness.h"
@@ -653,6 +657,48 @@ TEST_F(Physics, TiltReadingsDriveGravity) {
     h->advance(500);
     EXPECT_LT(a->x, 470);
     EXPECT_NEAR(a->y, 360, 0.01);
+}
+
+}  // namespace
+}  // namespace lumo
+
+namespace lumo {
+namespace {
+
+// A concave picture (an L) traced into a body: a ball dropped over the notch falls into
+// it and rests on the lower arm, where a plain rectangle would have stopped it on top.
+TEST(PhysicsOutline, AConcavePictureBecomesAMultiFixtureBody) {
+    auto dir = std::filesystem::temp_directory_path() / "lumotiks-outline-fixture";
+    std::filesystem::create_directories(dir);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            bool opaque = x < 40 || y >= 60;
+            p[0] = p[1] = p[2] = 255;
+            p[3] = opaque ? 255 : 0;
+        }
+    IMG_SavePNG(s, (dir / "ele.png").c_str());
+    SDL_FreeSurface(s);
+
+    physics::stop();
+    test::HarnessOptions o;
+    o.boot = false;
+    o.assets = dir.string();
+    test::Harness h(o);
+    physics::setScale(30);
+    physics::setGravity(0, 9.8);
+    physics::start();
+    auto g = display::newGroup(stage::layer(Layer::Scenes));
+    auto ele = display::newImage(g.get(), "ele.png", 480, 400);
+    Body b = physics::addBodyFromOutline(ele, 2, {.bounce = 0}, {.type = BodyType::Static});
+    ASSERT_TRUE(b.valid());
+    EXPECT_GE(b.fixtureCount(), 2);
+    auto ball = display::newCircle(g.get(), 480 + 30, 300, 8);
+    physics::addBody(ball, {}, {FixtureDef::circle(8, {.bounce = 0})});
+    h.advance(2000);
+    EXPECT_NEAR(ball->y, 400 + 10 - 8, 3);  // on the lower arm's top edge (y = +10 from the centre)
+    physics::stop();
 }
 
 }  // namespace
