@@ -257,6 +257,12 @@ void pumpSdlEvents() {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: st.quit = true; break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                // The GPU lost its textures: they are made again from the kept surfaces.
+                images::dropTextures();
+                textcache::dropTextures();
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     int w, h;
