@@ -192,7 +192,11 @@ TEST(Scenes, RemovingTheOutgoingSceneWaitsForItsHide) {
     ASSERT_TRUE(scenes::transitioning());
     scenes::removeScene("probeA");
     EXPECT_NE(scenes::get("probeA"), nullptr);
+    // Cancelling every tween never stops the scene manager's own effect.
+    tween::cancelAll();
     h.advance(300);
+    EXPECT_FALSE(scenes::transitioning());
+    EXPECT_EQ(scenes::get("probeB")->view->alpha, 1);
     EXPECT_EQ(scenes::get("probeA"), nullptr);
     auto hideDid = std::find(ev.begin(), ev.end(), "probeA hide did");
     auto destroyed = std::find(ev.begin(), ev.end(), "probeA destroy");
