@@ -286,6 +286,10 @@ void clear() {
         if (e.surface) SDL_FreeSurface(e.surface);
     }
     cache().clear();
+    // Fonts die with TTF_Quit at shutdown; a later boot must open them again.
+    for (auto& [k, f] : fonts())
+        if (f) TTF_CloseFont(f);
+    fonts().clear();
 }
 
 void dropTextures() {
