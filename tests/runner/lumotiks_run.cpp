@@ -138,6 +138,12 @@ int main(int argc, char** argv) {
                 fail("expect scene NAME | expect overlay NAME|none");
             }
             std::printf("ok expect %s %s\n", what.c_str(), name.c_str());
+        } else if (cmd == "goto" || cmd == "overlay") {
+            std::string name;
+            if (!(ss >> name)) fail(cmd + " NAME");
+            if (cmd == "goto") scenes::gotoScene(name);
+            else scenes::showOverlay(name, true, {"fade", 300});
+            std::printf("ok %s %s\n", cmd.c_str(), name.c_str());
         } else if (cmd == "dump") {
             std::printf("%s\n", h.dump().dump().c_str());
         } else if (cmd == "sounds") {
