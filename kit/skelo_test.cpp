@@ -1,6 +1,10 @@
 // Characters: loading, the per-frame step, decay and mirroring.
 #include <gtest/gtest.h>
 
+#include <SDL_image.h>
+
+#include <filesystem>
+
 #include "engine/runtime.h"
 #include "kit/kit_fixture.h"
 #include "kit/skelo.h"
@@ -139,6 +143,37 @@ TEST(Skelo, MissingCharacterGivesAHandleThatDrawsNothing) {
     auto d = loadSkeleton(g.get(), "tumbo", 0, 0, 1, 1, "reposo", 1, "normal");
     EXPECT_FALSE(d.state->setAnimation(0, "volar", true));
     EXPECT_EQ(d.state->currentName(0), "reposo");
+}
+
+// The display adapter draws the page's regions where the skeleton puts them, mirrored too.
+TEST(Skelo, CharactersDrawTheirPageRegions) {
+    auto o = fixture();
+    o.draw = true;
+    test::Harness h(o);
+    auto g = layerGroup();
+    SkeletonList list;
+    list.add(loadSkeleton(g.get(), "tumbo", 200, 600, 1, 1, "reposo", 1, "normal"));
+    list.add(loadSkeleton(g.get(), "pirla", 600, 600, -1, 1, "reposo", 1, "buzo"));
+    list.start(appLife());
+    h.frame();
+    std::string file = (std::filesystem::path(h.prefDir()) / "chars.png").string();
+    ASSERT_TRUE(h.screenshot(file));
+    SDL_Surface* s = IMG_Load(file.c_str());
+    ASSERT_NE(s, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    auto px = [&](int x, int y) {
+        const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    // Body: 32 x 48 standing on the root; head: 24 x 24, 60 units above it.
+    EXPECT_EQ(px(200, 580), (std::array<int, 3>{230, 120, 40}));
+    EXPECT_EQ(px(200, 540), (std::array<int, 3>{255, 220, 180}));
+    EXPECT_NE(px(200, 610), (std::array<int, 3>{230, 120, 40}));  // nothing below the root
+    EXPECT_NE(px(222, 580), (std::array<int, 3>{230, 120, 40}));  // nor beside the body
+    EXPECT_EQ(px(600, 580), (std::array<int, 3>{60, 140, 220}));
+    EXPECT_EQ(px(600, 540), (std::array<int, 3>{80, 80, 90}));  // the diving skin's head
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(s);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // The shell's routines used for the whole run: the start-up, the settings save,
 // the interstitial request, the rate invitation and the back-key handler.
+#include <functional>
+
 #include "engine/runtime.h"
 #include "shell/globals.h"
 #include "shell/settings_record.h"
@@ -20,6 +22,15 @@ void SalvaPrefs(const TablaSettings& record);
 // Asks the advertising manager for an interstitial; it decides by its own cadence.
 // Called at every showing of the main menu and after a celebration overlay hides.
 void muestranuncios();
+
+// The advertising manager plugs in here when it is linked: `init` runs at the end of
+// the start-up (its ADInit), `showADS` answers every muestranuncios(). Without it the
+// start-up and the requests only log.
+struct AdsManagerHooks {
+    std::function<void()> init;
+    std::function<void()> showADS;
+};
+bool registerAdsManager(AdsManagerHooks hooks);
 
 // Counts one showing of the main menu in NumInvitados; on the fourth, on Android,
 // goes to the rate prompt "rate". Saves the record and logs "NV=<count - 2>".

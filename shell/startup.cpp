@@ -60,6 +60,11 @@ void applyFrameRate() {
     runtime::setFrameRate(fps);
 }
 
+AdsManagerHooks& adsManager() {
+    static AdsManagerHooks h;
+    return h;
+}
+
 // Loads the record, or makes and saves a new one on a first launch.
 void loadSettingsRecord(int candidate) {
     std::optional<std::string> stored = prefs::getText(std::string(kSettingsCategory), std::string(kSettingsKey));
@@ -88,10 +93,14 @@ void SalvaPrefs(const TablaSettings& record) {
     prefs::setText(std::string(kSettingsCategory), std::string(kSettingsKey), encodeSettings(record));
 }
 
+bool registerAdsManager(AdsManagerHooks hooks) {
+    adsManager() = std::move(hooks);
+    return true;
+}
+
 void muestranuncios() {
-    // The advertising manager decides by its own cadence; until it is linked the
-    // request is only logged.
-    logLine("muestranuncios");
+    if (adsManager().showADS) adsManager().showADS();
+    else logLine("muestranuncios: no advertising manager");
 }
 
 void InvitaRATE() {
@@ -175,7 +184,8 @@ void startup() {
 
     g.timeads = runtime::now();
     g.minminutosTenths = 10;
-    logLine("ADInit");
+    if (adsManager().init) adsManager().init();
+    else logLine("ADInit: no advertising manager");
 }
 
 static const bool kBootRegistered = app::registerBoot(startup);

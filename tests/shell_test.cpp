@@ -279,6 +279,25 @@ TEST(ShellBackKey, ExitDialogSpeaksTheRecordLanguage) {
     dialogs::clearPending();
 }
 
+TEST(ShellBackKey, WithTheOptionsOverlayOpenBackClosesOnlyTheOverlay) {
+    needScene("options");
+    test::Harness h(opts());
+    toMenu(h);
+    Vec2 c = centreOf(named(h, "options"));
+    h.tap(c.x, c.y);
+    h.advance(300);
+    ASSERT_EQ(h.overlay(), "options");
+    EXPECT_TRUE(G().OptionsMenu);
+    h.back();
+    h.advance(200);
+    EXPECT_EQ(h.overlay(), "");
+    EXPECT_FALSE(G().OptionsMenu);
+    EXPECT_FALSE(dialogs::pending());
+    h.back();
+    EXPECT_TRUE(dialogs::pending());
+    dialogs::clearPending();
+}
+
 TEST(ShellBackKey, ABackPressBeforeTheSplashGoesToTheMenuAndTheTimersStillFollow) {
     test::Harness h(opts());
     SceneLog seen;
@@ -319,9 +338,14 @@ TEST(ShellBackKey, FromAGameSceneToTheMenu) {
     scenes::gotoScene("juego9_intro", {"fade", 300});
     ASSERT_TRUE(h.waitForScene("juego9_intro", 500));
     EXPECT_FALSE(G().MainMenu);
+    needScene("celebrat2");
+    scenes::showOverlay("celebrat2", true, {"fade", 100});
+    h.advance(200);
+    ASSERT_EQ(h.overlay(), "celebrat2");
     h.back();
     ASSERT_TRUE(h.waitForScene("intro", 500));
     EXPECT_TRUE(G().MainMenu);
+    EXPECT_EQ(h.overlay(), "");
     // The menu removed the game scene: it starts afresh next time.
     EXPECT_EQ(scenes::get("juego9_intro"), nullptr);
 }
