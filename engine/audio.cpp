@@ -48,7 +48,9 @@ Play g_ch[kChannels + 1];  // 1..32
 std::atomic<uint64_t> g_mixId[kChannels];
 std::atomic<bool> g_forward{false};
 std::vector<Queued> g_queue;
-std::set<Sound*> g_live;  // before the cache: destroyed after it
+// Never destroyed: sounds held by channels, the cache or other modules' statics may end
+// after this file's statics at exit, and each one unregisters itself here.
+std::set<Sound*>& g_live = *new std::set<Sound*>();
 std::map<std::string, std::shared_ptr<Sound>> g_cache;
 std::vector<Started> g_started;
 
