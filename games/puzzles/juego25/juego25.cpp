@@ -13,8 +13,6 @@
 
 #include "engine/audio.h"
 #include "engine/display.h"
-#include "engine/log.h"
-#include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/timer.h"
@@ -22,7 +20,7 @@
 #include "engine/widgets.h"
 #include "games/puzzles/juego25/juego25_logic.h"
 #include "shell/globals.h"
-#include "shell/settings_record.h"
+#include "shell/shell.h"
 
 namespace lumo::juego25 {
 namespace {
@@ -36,7 +34,6 @@ const char* const kSonidoSinLinea = "mp3/positive6.mp3";
 const char* const kSonidoLevanta = "mp3/wrong1.mp3";
 const char* const kSonidoEstrella = "mp3/pop2.mp3";
 const char* const kSonidoVictoria = "mp3/win1.mp3";
-const char* const kSonidoBoton = "mp3/button.mp3";
 const char* const kMusica = "music/musica3.mp3";
 constexpr int kCanalLinea = 11;
 constexpr int kCanalSinLinea = 10;
@@ -46,12 +43,6 @@ constexpr double kAnchoGoma = 15;
 constexpr Color kColorGoma{1, 0.5, 0.1, 1};
 constexpr Color kColorTrazada{1, 0.9, 0.1, 1};
 constexpr Color kColorLinea{1, 1, 1, 1};  // the figure's own lines, at alpha 0.8
-
-// Saves the whole settings record under ("app", "myString"), as the shell's SalvaPrefs does.
-void SalvaPrefs(const TablaSettings& record) {
-    logLine(std::string(kSalvaPrefsLogLine));
-    prefs::setText(std::string(kSettingsCategory), std::string(kSettingsKey), encodeSettings(record));
-}
 
 std::shared_ptr<Line> nuevaLinea(Group* parent, Punto a, double bx, double by, double ancho, Color c) {
     auto l = display::newLine(parent, a.x, a.y, bx, by);
@@ -104,7 +95,7 @@ class Juego25 : public Scene {
                                       .x = g.LEFT + 52,
                                       .y = 52,
                                       .onRelease = [this](TouchEvent&) {
-                                          audio::play(kSonidoBoton);
+                                          if (G().SoundButton) audio::play(G().SoundButton);
                                           home_->isVisible = false;
                                           scenes::gotoScene("intro", {"zoomInOutFade", 500});
                                       }});

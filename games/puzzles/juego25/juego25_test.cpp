@@ -10,74 +10,58 @@
 
 #include <unistd.h>
 
-#include "engine/app.h"
 #include "engine/audio.h"
 #include "engine/prefs.h"
-#include "engine/resources.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
-#include "engine/timer.h"
+#include "engine/widgets.h"
 #include "games/puzzles/juego25/juego25_logic.h"
 #include "shell/globals.h"
+#include "shell/menu_logic.h"
 #include "shell/settings_record.h"
 #include "tests/harness/harness.h"
 
 namespace lumo::juego25 {
 namespace {
 
-// Stands in for a celebration overlay while the kit is not linked: hides itself.
-class OverlayStub : public Scene {
-  public:
-    void show(SceneEvent& e) override {
-        if (e.phase == ScenePhase::Did)
-            timer::after(life(), 2100, [] { scenes::hideOverlay({"fade", 200}); });
+// The board position of game 25 on this install.
+int posicionDelJuego() {
+    for (int p = 1; p <= kMenuTiles; ++p) {
+        const int game = p <= kShuffledPositions ? int(prefs::getNumber("app", lvlKey(p)).value_or(0))
+                                                 : kDefaultBoard[size_t(p - 1)];
+        if (game == 25) return p;
     }
-};
-
-void registerMissingOverlays() {
-    for (const char* n : {"celebrat2", "celebration"})
-        if (!scenes::exists(n)) scenes::registerScene({n}, [] { return std::make_unique<OverlayStub>(); });
+    return 0;
 }
 
-// One visit of game 25 on its own harness. With the shell linked the app boots and the
-// game is entered through its pass-through intro; without it the services the boot
-// would start (preferences, audio, the settings record) are started here.
+// One visit of game 25: the app boots on its own harness, and the child taps the game's
+// tile on the menu, which enters `juego25` through its pass-through intro.
 class Visita {
   public:
     explicit Visita(const std::string& prefDir = "") : h_(opciones(prefDir)) {
-        registerMissingOverlays();
-        if (!conShell()) {
-            prefs::open(h_.prefDir());
-            audio::Hooks hooks;
-            hooks.now = [] { return runtime::now(); };
-            hooks.post = [](std::function<void()> fn) { runtime::post(std::move(fn)); };
-            hooks.resolve = [](const std::string& p) { return resources::resolve(p); };
-            audio::init({.virtualClock = true}, hooks);
-            audio_ = runtime::addFrameHook(FramePhase::Events, [] { audio::update(); });
-            G().reset();
-            G().TablaSettings = decodeSettings(prefs::getText("app", "myString"), 2).record;
-            G().nJuego = 25;
-            scenes::gotoScene("juego25");
-        } else {
-            h_.waitForScene("intro", 15000);
-            G().nJuego = 25;
-            G().nivel = 1;
-            scenes::gotoScene("juego25_intro", {"fade", 300});
+        EXPECT_TRUE(h_.waitForScene("intro", 11000)) << h_.scene();
+        h_.advance(300);  // the board's glide
+        auto board = std::static_pointer_cast<ScrollView>(named("board"));
+        auto tile = named("tile" + std::to_string(posicionDelJuego()));
+        if (!board || !tile) {
+            ADD_FAILURE() << "no board or no tile for game 25";
+            return;
         }
-        EXPECT_TRUE(h_.waitForScene("juego25", 3000));
-        h_.advance(100);
+        Vec2 c = centro(tile);
+        if (c.x > 900) {
+            board->scrollToPosition(-(c.x - 480), 0);
+            c = centro(tile);
+        }
+        std::vector<std::string> vistas;
+        ListenerId hook = runtime::addFrameHook(FramePhase::AfterScenes, [&vistas] {
+            if (vistas.empty() || vistas.back() != scenes::current()) vistas.push_back(scenes::current());
+        });
+        h_.tap(c.x, c.y);
+        EXPECT_TRUE(h_.waitForScene("juego25", 3000)) << h_.scene();
+        runtime::remove(hook);
+        EXPECT_EQ(vistas, (std::vector<std::string>{"intro", "juego25_intro", "juego25"}));
+        h_.advance(200);
         audio::takeStarted();
-    }
-    ~Visita() {
-        if (!conShell()) {
-            runtime::remove(audio_);
-            audio::shutdown();
-            prefs::close();
-        }
-    }
-
-    static bool conShell() {
-        return app::boot() && scenes::exists("intro") && scenes::exists("juego25_intro");
     }
 
     test::Harness& h() { return h_; }
@@ -119,15 +103,22 @@ class Visita {
         return rec.LEVELS[24];
     }
 
+    ObjPtr named(const std::string& n) {
+        auto all = h_.findAll([&](const DisplayObject& o) { return o.name == n && !o.removed(); });
+        return all.empty() ? nullptr : all.back();
+    }
+    static Vec2 centro(const ObjPtr& o) {
+        Rect b = o->contentBounds();
+        return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+    }
+
   private:
     static test::HarnessOptions opciones(const std::string& prefDir) {
         test::HarnessOptions o;
         o.prefDir = prefDir;
-        o.boot = conShell();
         return o;
     }
     test::Harness h_;
-    ListenerId audio_;
 };
 
 const std::vector<int> kTriangulo = {1, 2, 3, 1};
@@ -243,6 +234,11 @@ TEST(Juego25, ThirdWinCelebratesBigAndARelaunchResumes) {
         Visita again(dir);
         EXPECT_EQ(again.badge(), "04");
         EXPECT_EQ(G().TablaSettings.LEVELS[24], 3);
+        // Home leads back to the menu, which removes the game scene.
+        again.h().tap(G().LEFT + 52, 52);
+        EXPECT_TRUE(again.h().waitForScene("intro", 1000));
+        again.h().advance(100);
+        EXPECT_EQ(scenes::get("juego25"), nullptr);
     }
     std::filesystem::remove_all(dir);
 }
