@@ -149,15 +149,24 @@ TEST(Juego25, FreshInstallSolvesTheTriangleAndStoresIt) {
     EXPECT_FALSE(Visita::sono(v.sonidos(), "mp3/wrong1.mp3"));
     EXPECT_EQ(v.trazadas(), 3);
 
+    v.sonidos();
     h.advance(2500);
     EXPECT_EQ(v.badge(), "02");
     EXPECT_EQ(v.trazadas(), 0);
+    h.advance(600);  // the five stars have all started growing in
+    s = v.sonidos();
+    EXPECT_EQ(
+        std::count_if(s.begin(), s.end(), [](const audio::Started& x) { return x.file == "mp3/pop2.mp3"; }),
+        5);
+    EXPECT_TRUE(std::any_of(s.begin(), s.end(), [](const audio::Started& x) {
+        return x.file == "music/musica3.mp3" && x.loops == 4;
+    }));
     EXPECT_EQ(h.findByImage("juego25/starg1.png").size() + h.findByImage("juego25/starg2.png").size() +
                   h.findByImage("juego25/starg3.png").size() + h.findByImage("juego25/starg4.png").size() +
                   h.findByImage("juego25/starg5.png").size(),
               5u);
     // The instruction has faded out and gone.
-    h.advance(3000);
+    h.advance(2400);
     EXPECT_TRUE(h.findByText("Connect the dots without passing twice on the same point").empty());
 }
 
@@ -241,6 +250,32 @@ TEST(Juego25, ThirdWinCelebratesBigAndARelaunchResumes) {
         EXPECT_EQ(scenes::get("juego25"), nullptr);
     }
     std::filesystem::remove_all(dir);
+}
+
+// A stored level that is not a solved level of the list never indexes outside it.
+TEST(Juego25, TheStoredLevelChoosesTheFirstFigureOfAVisit) {
+    struct Caso {
+        int guardado;
+        const char* badge;
+    };
+    const int ultimo = int(creaniveles().size());
+    for (const Caso c : {Caso{ultimo - 1, "32"}, Caso{ultimo, "01"}, Caso{500, "01"}, Caso{-4, "01"}}) {
+        const std::string dir =
+            (std::filesystem::temp_directory_path() / ("lumo-juego25-stored-" + std::to_string(::getpid())))
+                .string();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        prefs::open(dir);
+        TablaSettings r = newSettings(2);
+        r.LEVELS[24] = c.guardado;
+        prefs::setText("app", "myString", encodeSettings(r));
+        prefs::close();
+        {
+            Visita v(dir);
+            EXPECT_EQ(v.badge(), c.badge) << c.guardado;
+        }
+        std::filesystem::remove_all(dir);
+    }
 }
 
 }  // namespace
