@@ -121,6 +121,37 @@ class Visita {
     test::Harness h_;
 };
 
+// A one-stroke drawing of any figure (Hierholzer's walk from an odd point, if any), as
+// point indices.
+std::vector<int> caminoEuler(const Figura& f) {
+    const int n = int(f.puntos.size());
+    std::vector<std::vector<std::pair<int, int>>> adj(size_t(n + 1));  // (neighbour, line)
+    for (size_t i = 0; i < f.lineas.size(); ++i) {
+        adj[size_t(f.lineas[i].a)].push_back({f.lineas[i].b, int(i)});
+        adj[size_t(f.lineas[i].b)].push_back({f.lineas[i].a, int(i)});
+    }
+    int inicio = 1;
+    for (int p = 1; p <= n; ++p)
+        if (adj[size_t(p)].size() % 2 == 1) inicio = p;
+    std::vector<bool> usada(f.lineas.size(), false);
+    std::vector<size_t> siguiente(size_t(n + 1), 0);
+    std::vector<int> pila = {inicio}, camino;
+    while (!pila.empty()) {
+        const int p = pila.back();
+        auto& lista = adj[size_t(p)];
+        size_t& k = siguiente[size_t(p)];
+        while (k < lista.size() && usada[size_t(lista[k].second)]) ++k;
+        if (k == lista.size()) {
+            camino.push_back(p);
+            pila.pop_back();
+        } else {
+            usada[size_t(lista[k].second)] = true;
+            pila.push_back(lista[k].first);
+        }
+    }
+    return camino;
+}
+
 const std::vector<int> kTriangulo = {1, 2, 3, 1};
 const std::vector<int> kNivel2 = {1, 4, 2, 3, 5, 1};
 const std::vector<int> kNivel3 = {1, 2, 4, 5, 3, 1, 5, 2};  // starts at an odd point
@@ -248,6 +279,40 @@ TEST(Juego25, ThirdWinCelebratesBigAndARelaunchResumes) {
         EXPECT_TRUE(again.h().waitForScene("intro", 1000));
         again.h().advance(100);
         EXPECT_EQ(scenes::get("juego25"), nullptr);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// The last figure solved: it is stored, then 1, and the next visit starts at level 2.
+TEST(Juego25, SolvingTheLastFigureGoesBackToTheFirst) {
+    const int ultimo = int(creaniveles().size());
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("lumo-juego25-last-" + std::to_string(::getpid())))
+            .string();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    prefs::open(dir);
+    TablaSettings r = newSettings(2);
+    r.LEVELS[24] = ultimo - 1;
+    prefs::setText("app", "myString", encodeSettings(r));
+    prefs::close();
+    {
+        Visita v(dir);
+        ASSERT_EQ(v.badge(), textoNivel(ultimo));
+        v.h().clearLogs();
+        v.traza(ultimo, caminoEuler(Visita::figura(ultimo)));
+        v.h().advance(50);
+        EXPECT_EQ(v.h().overlay(), "celebrat2");
+        const auto& l = v.h().logs();
+        EXPECT_EQ(std::count(l.begin(), l.end(), "saving Preferencias App"), 2);
+        EXPECT_EQ(Visita::nivelGuardado(), 1);
+        v.levanta();
+        v.h().advance(2500);
+        EXPECT_EQ(v.badge(), "01");
+    }
+    {
+        Visita v(dir);
+        EXPECT_EQ(v.badge(), "02");
     }
     std::filesystem::remove_all(dir);
 }
