@@ -44,13 +44,12 @@ uint64_t g_nextId = 0;
 double g_volume = 1;
 int g_freq = 0, g_chans = 0, g_bytes = 0;
 
+// Declared first, destroyed last: plays and the cache hold sounds whose destructors use it.
+std::set<Sound*> g_live;
 Play g_ch[kChannels + 1];  // 1..32
 std::atomic<uint64_t> g_mixId[kChannels];
 std::atomic<bool> g_forward{false};
 std::vector<Queued> g_queue;
-// Never destroyed: sounds held by channels, the cache or other modules' statics may end
-// after this file's statics at exit, and each one unregisters itself here.
-std::set<Sound*>& g_live = *new std::set<Sound*>();
 std::map<std::string, std::shared_ptr<Sound>> g_cache;
 std::vector<Started> g_started;
 

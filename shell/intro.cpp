@@ -28,7 +28,7 @@ namespace {
 const std::string kApp = "app";
 
 class Intro : public Scene {
-public:
+  public:
     // Module load: the two sounds, the seed and the per-install order.
     Intro() {
         bell_ = audio::loadSound("mp3/campanas8.mp3");
@@ -45,8 +45,8 @@ public:
         auto bg = display::newImage(v, "menus/fondo.png", g.ANCHO / 2, g.ALTO / 2);
         bg->xScale = backdropXScale(bg->width(), g.ANCHOt);
 
-        auto scroll = widget::newScrollView(v, m.scrollLeft, m.scrollCentreY - m.scrollHeight / 2, m.scrollWidth,
-                                            m.scrollHeight);
+        auto scroll = widget::newScrollView(v, m.scrollLeft, m.scrollCentreY - m.scrollHeight / 2,
+                                            m.scrollWidth, m.scrollHeight);
         scroll->contentWidth = m.contentWidth;
         scroll->name = "board";
         scroll_ = scroll;
@@ -102,7 +102,7 @@ public:
         }
     }
 
-private:
+  private:
     // ---- per-install order of positions 1..19
     void loadOrder() {
         StoredMenuOrder stored;
@@ -144,7 +144,9 @@ private:
             audio::play(bell_);
             self->xScale = self->yScale = from;
             tween::to(self, {{Prop::XScale, s}, {Prop::YScale, s}},
-                      {.time = time, .easing = ease::outElastic, .onComplete = [this] { launchGame(); },
+                      {.time = time,
+                       .easing = ease::outElastic,
+                       .onComplete = [this] { launchGame(); },
                        .owner = &life()});
             return true;
         });
@@ -182,7 +184,8 @@ private:
             if (e.phase == TouchPhase::Began) {
                 const std::string& platform = device::platform();
                 logLine(std::string(moreGamesLine(platform)));
-                dialogs::openUrl(settings::forPlatform("moreGames", platform == "android" ? "android" : "ios"));
+                dialogs::openUrl(
+                    settings::forPlatform("moreGames", platform == "android" ? "android" : "ios"));
             }
             return true;
         });

@@ -9,13 +9,15 @@ namespace lumo {
 namespace {
 
 class PassThroughIntro : public Scene {
-public:
+  public:
     void show(SceneEvent& e) override {
-        if (e.phase == ScenePhase::Did) scenes::gotoScene("juego" + std::to_string(G().nJuego), {"fade", 100});
+        if (e.phase == ScenePhase::Did)
+            scenes::gotoScene("juego" + std::to_string(G().nJuego), {"fade", 100});
     }
 };
 
-LUMO_SCENE(PassThroughIntro, "juego2_intro", "juego25_intro", "juego26_intro", "juego27_intro", "juego28_intro");
+LUMO_SCENE(PassThroughIntro, "juego2_intro", "juego25_intro", "juego26_intro", "juego27_intro",
+           "juego28_intro");
 
 }  // namespace
 }  // namespace lumo

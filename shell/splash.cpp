@@ -10,6 +10,7 @@
 #include "engine/scene.h"
 #include "engine/timer.h"
 #include "engine/tween.h"
+#include "kit/skelo.h"
 #include "shell/globals.h"
 #include "shell/menu_logic.h"
 
@@ -17,8 +18,9 @@ namespace lumo {
 namespace {
 
 class Splash : public Scene {
-public:
-    Splash() { rng::reseedFromClock(); }
+  public:
+    // The per-frame step's remembered time starts at 0.
+    Splash() : characters_(SkeletonList::Start::Zero) { rng::reseedFromClock(); }
 
     void create(SceneEvent&) override {
         Globals& g = G();
@@ -29,24 +31,32 @@ public:
         auto cloud = display::newImage(v, "images/nube.png", g.ANCHO / 2, g.ALTO / 2);
         tween::from(cloud, {{Prop::XScale, 2}, {Prop::YScale, 2}}, {.time = 1000, .easing = ease::outQuad});
 
-        auto logo = display::newImage(v, g.IDIOMA == 6 ? "images/logo_lumotiks_ru.png" : "images/logo_lumotiks.png",
-                                      g.ANCHO / 2, g.ALTO / 2 + 110);
+        auto logo =
+            display::newImage(v, g.IDIOMA == 6 ? "images/logo_lumotiks_ru.png" : "images/logo_lumotiks.png",
+                              g.ANCHO / 2, g.ALTO / 2 + 110);
         tween::from(logo, {{Prop::XScale, 2}, {Prop::YScale, 2}, {Prop::Y, g.ALTO / 2 + 310}},
                     {.time = 1000, .easing = ease::outQuad});
 
-        // Characters "pirla" (300, 300) "splash_reposo" skin "normal", "zelia" (490, 320)
-        // "splash_reposo" skin "splash", "tumbo" (660, 300) mirrored "reposo" skin "splash",
-        // all at scale 0.5 and speed 1, load here once the skeleton loader is linked; show
-        // "will" then adds the per-frame update over their handles and show "did" sets
-        // each to loop "splash" (zelia "splash_ru" in Russian).
+        // Drawn in this order, the later ones in front.
+        characters_.clear();
+        pirla_ = loadSkeleton(v, "pirla", 300, 300, 0.5, 0.5, "splash_reposo", 1, "normal");
+        zelia_ = loadSkeleton(v, "zelia", 490, 320, 0.5, 0.5, "splash_reposo", 1, "splash");
+        tumbo_ = loadSkeleton(v, "tumbo", 660, 300, -0.5, 0.5, "reposo", 1, "splash");
+        for (const auto& c : {pirla_, zelia_, tumbo_}) characters_.add(c);
     }
 
     void show(SceneEvent& e) override {
-        if (e.phase != ScenePhase::Did) return;
+        if (e.phase == ScenePhase::Will) {
+            characters_.start(life());
+            return;
+        }
         Globals& g = G();
         logLine("intro");
         logLine("audioI " + g.audioI);
         audio::play(audio::loadSound(g.audioI + "splash.mp3"));
+        pirla_.state->setAnimation(0, "splash", true);
+        zelia_.state->setAnimation(0, g.IDIOMA == 6 ? "splash_ru" : "splash", true);
+        tumbo_.state->setAnimation(0, "splash", true);
         timer_ = timer::after(life(), 5000, [] { scenes::gotoScene("intro", {"fade", 200}); });
         const runtime::Viewport& vp = runtime::viewport();
         for (const auto& l : applySplashGeometry(g, vp.pixelsW, vp.pixelsH)) logLine(l);
@@ -54,12 +64,15 @@ public:
 
     void hide(SceneEvent& e) override {
         if (e.phase != ScenePhase::Will) return;
+        characters_.stop();
         tween::cancelAll();
         audio::stopAll();
         timer::cancel(timer_);
     }
 
-private:
+  private:
+    SkeletonList characters_;
+    SkeletonHandle pirla_, zelia_, tumbo_;
     TimerHandle timer_;
 };
 

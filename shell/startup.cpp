@@ -15,6 +15,7 @@
 #include "engine/scene.h"
 #include "engine/settings.h"
 #include "engine/timer.h"
+#include "kit/kit.h"
 #include "shell/globals.h"
 #include "shell/language.h"
 #include "shell/menu_logic.h"
@@ -39,11 +40,12 @@ void startServices() {
     audio::Options ao;
     ao.virtualClock = o.virtualClock;
     ao.useDevice = !o.headless;
-    audio::init(ao, {[] { return runtime::now(); }, [](std::function<void()> fn) { runtime::post(std::move(fn)); },
-                     [](const std::string& p) { return resources::resolve(p); }});
+    audio::init(
+        ao, {[] { return runtime::now(); }, [](std::function<void()> fn) { runtime::post(std::move(fn)); },
+             [](const std::string& p) { return resources::resolve(p); }});
     runtime::addFrameHook(FramePhase::Events, [] { audio::update(); });
-    dialogs::setHooks({[](std::function<void()> fn) { runtime::post(std::move(fn)); },
-                       [] { runtime::requestQuit(); }});
+    dialogs::setHooks(
+        {[](std::function<void()> fn) { runtime::post(std::move(fn)); }, [] { runtime::requestQuit(); }});
     dialogs::setWindow(runtime::window(), o.headless);
     dialogs::clearPending();
 }
@@ -67,7 +69,8 @@ AdsManagerHooks& adsManager() {
 
 // Loads the record, or makes and saves a new one on a first launch.
 void loadSettingsRecord(int candidate) {
-    std::optional<std::string> stored = prefs::getText(std::string(kSettingsCategory), std::string(kSettingsKey));
+    std::optional<std::string> stored =
+        prefs::getText(std::string(kSettingsCategory), std::string(kSettingsKey));
     SettingsLoad load = decodeSettings(stored, candidate);
     for (const auto& l : load.log) logLine(l);
     G().TablaSettings = load.record;
@@ -99,8 +102,10 @@ bool registerAdsManager(AdsManagerHooks hooks) {
 }
 
 void muestranuncios() {
-    if (adsManager().showADS) adsManager().showADS();
-    else logLine("muestranuncios: no advertising manager");
+    if (adsManager().showADS)
+        adsManager().showADS();
+    else
+        logLine("muestranuncios: no advertising manager");
 }
 
 void InvitaRATE() {
@@ -124,10 +129,13 @@ bool onKeyEvent(const KeyEvent& e) {
         g.OptionsMenu = false;
     } else if (g.MainMenu) {
         ExitDialogTexts t = exitDialogTexts(g.IDIOMA);
-        dialogs::Alert a{std::string(t.title), std::string(t.message), {std::string(t.stay), std::string(t.leave)}};
+        dialogs::Alert a{
+            std::string(t.title), std::string(t.message), {std::string(t.stay), std::string(t.leave)}};
         dialogs::showAlert(a, appLife(), [](int index) {
-            if (index == 1) device::requestImmersiveSticky();
-            else if (index == 2) dialogs::quit();
+            if (index == 1)
+                device::requestImmersiveSticky();
+            else if (index == 2)
+                dialogs::quit();
         });
     } else {
         scenes::gotoScene("intro", {"fade", 300});
@@ -155,7 +163,8 @@ void startup() {
     logLine(device::localeId());
     logLine(device::language());
 
-    LanguageChoice choice = chooseLanguage(device::platform(), device::language(), device::interfaceLanguage());
+    LanguageChoice choice =
+        chooseLanguage(device::platform(), device::language(), device::interfaceLanguage());
     loadSettingsRecord(choice.candidate);
 
     g.IDIOMA = g.TablaSettings.IDIOMA;
@@ -181,11 +190,14 @@ void startup() {
     timer::after(appLife(), 4700, [] { scenes::gotoScene("splash", {"fade", 300}); });
 
     runtime::addKeyListener(appLife(), onKeyEvent);
+    kit::setAdsHook(muestranuncios);
 
     g.timeads = runtime::now();
     g.minminutosTenths = 10;
-    if (adsManager().init) adsManager().init();
-    else logLine("ADInit: no advertising manager");
+    if (adsManager().init)
+        adsManager().init();
+    else
+        logLine("ADInit: no advertising manager");
 }
 
 static const bool kBootRegistered = app::registerBoot(startup);

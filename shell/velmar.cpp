@@ -18,9 +18,9 @@ constexpr double kUnitMs = 600;     // flight, fade and scale-back time of a pie
 constexpr double kStaggerMs = 170;  // between the starts of two pieces
 
 struct Piece {
-    double dx, dy;     // resting offset from the centre of the design area
-    bool alongX;       // flies horizontally (else vertically)
-    double start;      // start coordinate on its flight axis
+    double dx, dy;  // resting offset from the centre of the design area
+    bool alongX;    // flies horizontally (else vertically)
+    double start;   // start coordinate on its flight axis
 };
 // Piece k (1-based) is the k-th to fly in.
 constexpr std::array<Piece, 9> kPieces = {{
@@ -48,7 +48,7 @@ constexpr std::array<Sparkle, 3> kSparkles = {{
 }};
 
 class Velmar : public Scene {
-public:
+  public:
     // The geometry is taken when the module loads.
     Velmar() : cx_(G().ANCHO / 2), cy_(G().ALTO / 2), ancho_(G().ANCHO), alto_(G().ALTO) {}
 
@@ -63,7 +63,7 @@ public:
         if (e.phase == ScenePhase::Will) tween::cancelAll();
     }
 
-private:
+  private:
     void build() {
         Group* v = view.get();
         for (int i = 0; i < 20; ++i) {
@@ -84,7 +84,8 @@ private:
         std::array<std::shared_ptr<Image>, 9> pieces;
         for (int k : kPieceStack) {
             const Piece& p = kPieces[k - 1];
-            auto img = display::newImage(v, "logo/letra" + std::to_string(k) + ".png", cx_ + p.dx, cy_ + p.dy);
+            auto img =
+                display::newImage(v, "logo/letra" + std::to_string(k) + ".png", cx_ + p.dx, cy_ + p.dy);
             img->alpha = 0;
             img->name = "pieza" + std::to_string(k);
             pieces[k - 1] = img;
@@ -95,8 +96,10 @@ private:
             auto sp = display::newImage(v, "logo/brillo1.png", cx_ + p.dx + s.dx, cy_ + p.dy + s.dy);
             sp->alpha = 0;
             sp->xScale = sp->yScale = 0.6;
-            tween::to(sp, {{Prop::Alpha, 0.9}, {Prop::XScale, 1.5}, {Prop::YScale, 1.5}, {Prop::Rotation, s.rotation}},
-                      {.time = s.time, .delay = s.delay, .easing = ease::outQuad});
+            tween::to(
+                sp,
+                {{Prop::Alpha, 0.9}, {Prop::XScale, 1.5}, {Prop::YScale, 1.5}, {Prop::Rotation, s.rotation}},
+                {.time = s.time, .delay = s.delay, .easing = ease::outQuad});
         }
 
         tween::to(plate, {{Prop::Alpha, 1}}, {.time = 1500, .delay = 600});
@@ -112,7 +115,8 @@ private:
             img->setProp(axisScale, 1.5);
             tween::to(img, {{axis, rest}}, {.time = kUnitMs, .delay = d, .easing = ease::inOutElastic});
             tween::to(img, {{Prop::Alpha, 1}}, {.time = kUnitMs, .delay = d});
-            tween::to(img, {{axisScale, 1}}, {.time = kUnitMs, .delay = d + 150, .easing = ease::inOutElastic});
+            tween::to(img, {{axisScale, 1}},
+                      {.time = kUnitMs, .delay = d + 150, .easing = ease::inOutElastic});
         }
 
         audio::play("mp3/logovelmar.mp3");

@@ -4,12 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <unistd.h>
 
 #include "engine/analytics.h"
 #include "engine/dialogs.h"
@@ -17,6 +17,7 @@
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
+#include "kit/kit_fixture.h"
 #include "shell/globals.h"
 #include "shell/menu_logic.h"
 #include "shell/shell.h"
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 
 // A stand-in for a game scene that is not part of the shell: it only takes the screen.
 class StandIn : public Scene {
-public:
+  public:
     void create(SceneEvent&) override { display::newRect(view.get(), 480, 360, 960, 720)->name = "standin"; }
 };
 
@@ -54,7 +55,8 @@ struct PrefFolder {
     std::string dir;
     PrefFolder() {
         static int n = 0;
-        dir = (fs::temp_directory_path() / ("lumotiks-shell-" + std::to_string(::getpid()) + "-" + std::to_string(n++)))
+        dir = (fs::temp_directory_path() /
+               ("lumotiks-shell-" + std::to_string(::getpid()) + "-" + std::to_string(n++)))
                   .string();
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -89,7 +91,8 @@ nlohmann::json storedRecord() {
 
 std::vector<int> storedOrder() {
     std::vector<int> out;
-    for (int k = 1; k <= kShuffledPositions; ++k) out.push_back(int(prefs::getNumber("app", lvlKey(k)).value_or(0)));
+    for (int k = 1; k <= kShuffledPositions; ++k)
+        out.push_back(int(prefs::getNumber("app", lvlKey(k)).value_or(0)));
     return out;
 }
 
@@ -175,7 +178,8 @@ TEST(ShellStartup, SecondLaunchKeepsTheStoredLanguageAndMenuOrder) {
     auto tile = named(h, "tile1");
     ASSERT_TRUE(tile);
     auto* img = static_cast<Image*>(static_cast<Group*>(tile.get())->child(0).get());
-    EXPECT_EQ(img->path, order[0] == 21 ? "menus/icon21_ru.png" : "menus/icon" + std::to_string(order[0]) + ".png");
+    EXPECT_EQ(img->path,
+              order[0] == 21 ? "menus/icon21_ru.png" : "menus/icon" + std::to_string(order[0]) + ".png");
 }
 
 TEST(ShellStartup, LanguageOfAFirstLaunch) {
@@ -184,8 +188,10 @@ TEST(ShellStartup, LanguageOfAFirstLaunch) {
         int idioma;
         std::string audio;
     } cases[] = {
-        {"pt_BR", "android", 5, "audio_en/"}, {"de_DE", "android", 7, "audio_en/"},
-        {"ja_JP", "android", 2, "audio_en/"}, {"fr_FR", "ios", 3, "audio_fr/"},
+        {"pt_BR", "android", 5, "audio_en/"},
+        {"de_DE", "android", 7, "audio_en/"},
+        {"ja_JP", "android", 2, "audio_en/"},
+        {"fr_FR", "ios", 3, "audio_fr/"},
     };
     for (const auto& c : cases) {
         test::Harness h(opts("", c.locale, c.platform));
@@ -210,8 +216,9 @@ TEST(ShellStartup, AnUnreadableRecordIsKeptAsideAndReplaced) {
 TEST(ShellStartup, ARecordWithMissingOrWrongFieldsKeepsWhatIsValid) {
     PrefFolder pf;
     pf.seed([] {
-        prefs::setText("app", "myString",
-                       R"({"IDIOMA": 6, "MusicOn": "no", "LEVELS": [0, 3, "x"], "TANGRAM": true, "extra": {"a": 1}})");
+        prefs::setText(
+            "app", "myString",
+            R"({"IDIOMA": 6, "MusicOn": "no", "LEVELS": [0, 3, "x"], "TANGRAM": true, "extra": {"a": 1}})");
     });
     test::Harness h(opts(pf.dir));
     const TablaSettings& r = G().TablaSettings;
@@ -451,6 +458,23 @@ TEST(ShellMenu, ASidewaysDragScrollsTheBoardAndEntersNothing) {
     EXPECT_TRUE(h.logged("was touched"));
 }
 
+TEST(ShellMenu, OnAWideScreenTheBoardStartsAtTheVisibleLeftEdge) {
+    test::HarnessOptions o = opts();
+    o.width = 1280;
+    o.height = 720;
+    test::Harness h(o);
+    toMenu(h);
+    EXPECT_EQ(G().LEFT, -160);
+    auto board = std::static_pointer_cast<ScrollView>(named(h, "board"));
+    EXPECT_EQ(board->x, -160);
+    EXPECT_EQ(board->viewWidth, 1280);
+    EXPECT_EQ(board->contentWidth, 3520);
+    // Position 1 at half a quarter of the visible width from the left edge.
+    EXPECT_NEAR(centreOf(named(h, "tile1")).x, -160 + 160, 0.5);
+    EXPECT_NEAR(named(h, "tile1")->xScale, 0.9 + 160.0 / 1500, 1e-9);
+    EXPECT_NEAR(centreOf(named(h, "options")).x, -110, 0.5);
+}
+
 TEST(ShellMenu, MoreGamesOpensTheStorePageAtTouchDown) {
     test::Harness h(opts());
     toMenu(h);
@@ -471,11 +495,13 @@ TEST(ShellMenu, MoreGamesOpensTheStorePageAtTouchDown) {
 TEST(ShellMenu, TheFourthShowingOnAndroidOpensTheRatePrompt) {
     for (const std::string platform : {"android", "ios"}) {
         PrefFolder pf;
-        pf.seed([] { prefs::setText("app", "myString", encodeSettings([] {
-                                        TablaSettings r = newSettings(2);
-                                        r.NumInvitados = 3;
-                                        return r;
-                                    }())); });
+        pf.seed([] {
+            prefs::setText("app", "myString", encodeSettings([] {
+                               TablaSettings r = newSettings(2);
+                               r.NumInvitados = 3;
+                               return r;
+                           }()));
+        });
         test::Harness h(opts(pf.dir, "en_US", platform));
         toMenu(h);
         h.advance(500);
@@ -501,6 +527,23 @@ TEST(ShellPassThrough, GoesStraightToTheGameScene) {
     ASSERT_TRUE(h.waitForScene("juego25", 600));
     EXPECT_EQ(seen.names, (std::vector<std::string>{"juego25_intro", "juego25"}));
     EXPECT_EQ(G().nivel, 1);
+}
+
+// ---- title splash
+
+TEST(ShellSplash, RussianLogoVoiceAndTheThreeCharactersInOrder) {
+    test::HarnessOptions o = opts("", "ru_RU");
+    o.assets = kit::testing::fixtureAssets();
+    test::Harness h(o);
+    ASSERT_TRUE(h.waitForScene("splash", 5200));
+    EXPECT_EQ(h.findByImage("images/logo_lumotiks_ru.png").size(), 1u);
+    EXPECT_TRUE(h.logged("audioI audio_ru/"));
+    // pirla, zelia, tumbo: their groups in drawing order, the last one in front.
+    Group* v = scenes::get("splash")->view.get();
+    std::vector<double> xs;
+    for (const auto& c : v->children())
+        if (c->kind == DisplayObject::Kind::Group) xs.push_back(c->x);
+    EXPECT_EQ(xs, (std::vector<double>{300, 490, 660}));
 }
 
 // ---- studio logo
