@@ -52,7 +52,7 @@ def mul(a, b):
             a[3] * b[0] + a[4] * b[3], a[3] * b[1] + a[4] * b[4], a[3] * b[2] + a[4] * b[5] + a[5])
 
 
-def pose(data, crops, anim, t, skin, scale=1.0, size=(420, 480)):
+def pose(data, crops, anim, t, skin, scale=1.0, size=(420, 480), transparent=False):
     a = data["animations"].get(anim, {})
     dur = a.get("duration", 1) or 1
     t = t % dur if dur else 0
@@ -72,9 +72,10 @@ def pose(data, crops, anim, t, skin, scale=1.0, size=(420, 480)):
         local = mat(x, y, r, sx, sy)
         world[b["name"]] = mul(world[b["parent"]], local) if b.get("parent") else local
     W, H = size
-    img = Image.new("RGBA", size, (235, 240, 250, 255))
+    img = Image.new("RGBA", size, (0, 0, 0, 0) if transparent else (235, 240, 250, 255))
     screen = (scale, 0, W / 2, 0, -scale, H - 30)
-    ImageDraw.Draw(img).line((0, H - 30, W, H - 30), fill=(160, 160, 160, 255))
+    if not transparent:
+        ImageDraw.Draw(img).line((0, H - 30, W, H - 30), fill=(160, 160, 160, 255))
     for slot in data["slots"]:
         name = slot.get("attachment")
         stl = a.get("slots", {}).get(slot["name"], {})
