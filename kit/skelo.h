@@ -1,6 +1,6 @@
 #pragma once
 // Animated characters for scenes: loadSkeleton turns a character's files
-// ("skelo/N/N.atlas", "skelo/N/N.png", "skelo/N/N.json") into a character inside a
+// (skelo/N/N.atlas, skelo/N/N.png and skelo/N/N.json) into a character inside a
 // display group, and SkeletonList is the per-frame step (updateSkeletons) that a scene
 // configures and runs over the characters it keeps.
 #include <memory>
