@@ -33,11 +33,7 @@ void RenderContext::flush() {
         } else {
             SDL_SetRenderDrawBlendMode(r_, sdlBlend(blend_));
         }
-        // Expanded triangles: indexed geometry is slower on SDL's GL back ends.
-        flat_.clear();
-        flat_.reserve(idx_.size());
-        for (int i : idx_) flat_.push_back(verts_[size_t(i)]);
-        SDL_RenderGeometry(r_, tex_, flat_.data(), int(flat_.size()), nullptr, 0);
+        SDL_RenderGeometry(r_, tex_, verts_.data(), int(verts_.size()), idx_.data(), int(idx_.size()));
     }
     verts_.clear();
     idx_.clear();
@@ -286,7 +282,7 @@ void clear() {
         if (e.surface) SDL_FreeSurface(e.surface);
     }
     cache().clear();
-    // Fonts die with TTF_Quit at shutdown; a later boot must open them again.
+    // Open fonts die with TTF_Quit at shutdown; a later run must open them afresh.
     for (auto& [k, f] : fonts())
         if (f) TTF_CloseFont(f);
     fonts().clear();

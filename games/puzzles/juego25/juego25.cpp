@@ -6,6 +6,8 @@
 //   NuevoNivel  music, badge, lines and stars of the level, the stroke goes live
 //   onTouch     began / moved / ended of the one stroke, and the win
 //   hide        flare removed, every tween and the next-level timer cancelled
+//
+// assets-base: juego25/
 #include <memory>
 #include <optional>
 #include <string>
