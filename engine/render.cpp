@@ -282,7 +282,7 @@ void clear() {
         if (e.surface) SDL_FreeSurface(e.surface);
     }
     cache().clear();
-    // Fonts die with TTF_Quit at shutdown; a later boot must open them again.
+    // Open fonts die with TTF_Quit at shutdown; a later run must open them afresh.
     for (auto& [k, f] : fonts())
         if (f) TTF_CloseFont(f);
     fonts().clear();

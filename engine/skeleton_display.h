@@ -16,7 +16,7 @@
 namespace lumo {
 
 class SkeletonDisplay : public CustomObject {
-public:
+  public:
     // pagePath: the page image in the resources (e.g. "skelo/tumbo/tumbo.png").
     SkeletonDisplay(std::shared_ptr<const SkeletonData> data, std::string pagePath);
 
@@ -34,7 +34,7 @@ public:
     Rect localBounds() const override;
     void draw(RenderContext& rc, const Affine& m, double alpha) const override;
 
-private:
+  private:
     Skeleton skeleton_;
     AnimationState state_;
     std::string page_;

@@ -19,7 +19,8 @@ void CelebrationOverlay::create(SceneEvent&) {
     Group* v = view.get();
     if (cfg_.background) {
         auto bg = display::newRect(v, g.ANCHO / 2, g.ALTO / 2, 1.1 * g.ANCHOt, g.ALTO);
-        bg->imageFill = ImageFill{"images/patron" + std::to_string(rng::between(1, 3)) + ".png", true, 256, 256};
+        bg->imageFill =
+            ImageFill{"images/patron" + std::to_string(rng::between(1, 3)) + ".png", true, 256, 256};
         bg->name = "patron";
     }
     const char* names[3] = {"tumbo", "zelia", "pirla"};
@@ -49,6 +50,7 @@ void CelebrationOverlay::hide(SceneEvent& e) {
         if (cfg_.cancelAllTweens) tween::cancelAll();
         for (auto& t : timers_) timer::cancel(t);
         timers_.clear();
+        hiding();
         return;
     }
     callAdsHook();
@@ -74,10 +76,12 @@ void CelebrationOverlay::setAll(const std::string& animation, bool loop) {
 
 namespace {
 
-std::string hoorayOrAwesome() { return rng::between(1, 2) == 1 ? "hooray.mp3" : "awesome.mp3"; }
+std::string hoorayOrAwesome() {
+    return rng::between(1, 2) == 1 ? "hooray.mp3" : "awesome.mp3";
+}
 
 class Celebrat : public CelebrationOverlay {
-public:
+  public:
     Celebrat() : CelebrationOverlay(config()) {}
     static CelebrationConfig config() {
         const Globals& g = G();
@@ -97,10 +101,11 @@ public:
             for (auto& h : chars_) h.state->addAnimation(0, "reposo", true, 0);
         });
     }
+    void hiding() override { timer::cancel(memTimerT()); }
 };
 
 class Celebrat2 : public CelebrationOverlay {
-public:
+  public:
     Celebrat2() : CelebrationOverlay(config()) {}
     static CelebrationConfig config() {
         const Globals& g = G();
@@ -116,10 +121,14 @@ public:
         // Played once; the characters then hold the jump's last pose.
         setAll("salto_hablar", false);
     }
+    void hiding() override {
+        timer::cancel(memTimer());
+        timer::cancel(memTimerT());
+    }
 };
 
 class CelebratBuceo : public CelebrationOverlay {
-public:
+  public:
     CelebratBuceo() : CelebrationOverlay(config()) {}
     static CelebrationConfig config() {
         const Globals& g = G();

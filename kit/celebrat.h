@@ -20,19 +20,19 @@
 namespace lumo::kit {
 
 struct CelebrationConfig {
-    bool background = false;            // the tiled pattern under the characters
-    std::array<Vec2, 3> at{};           // tumbo, zelia, pirla
-    std::string startAnimation;         // looping from create
+    bool background = false;     // the tiled pattern under the characters
+    std::array<Vec2, 3> at{};    // tumbo, zelia, pirla
+    std::string startAnimation;  // looping from create
     double speed = 1;
     std::string skin = "normal";
     std::optional<SkeletonDecay> decay;
-    double hideDelay = 2100;            // ms after show Did
-    double hideFade = 200;              // ms of the "fade" out
-    bool cancelAllTweens = false;       // on hide Will
+    double hideDelay = 2100;       // ms after show Did
+    double hideFade = 200;         // ms of the "fade" out
+    bool cancelAllTweens = false;  // on hide Will
 };
 
 class CelebrationOverlay : public Scene {
-public:
+  public:
     explicit CelebrationOverlay(CelebrationConfig c);
     void create(SceneEvent&) override;
     void show(SceneEvent& e) override;
@@ -40,9 +40,11 @@ public:
 
     const SkeletonList& characters() const { return list_; }
 
-protected:
+  protected:
     // Voice, animations and effects of the show's Did phase.
     virtual void celebrate() = 0;
+    // Further work of the hide's Will phase.
+    virtual void hiding() {}
     // A timer owned by the overlay and cancelled when it hides.
     void after(double ms, std::function<void()> fn);
     void every(double ms, int count, std::function<void(int)> fn);

@@ -14,7 +14,7 @@ namespace lumo::kit {
 namespace {
 
 class Celebration : public CelebrationOverlay {
-public:
+  public:
     Celebration() : CelebrationOverlay(config()) {}
     static CelebrationConfig config() {
         const Globals& g = G();
@@ -47,11 +47,12 @@ public:
         after(3800, [this] { setAll("reposo", true); });
     }
 
-private:
+  private:
     void confetto() {
         const Globals& g = G();
-        confeti::emitconfeti(view.get(), g.LEFT + rng::between(1, std::floor(g.ANCHOt)), g.TOP - 100, 0, g.ALTO + 150,
-                             70, 110, 1, 0.6, rng::between(-100, 300), rng::between(3, 7) / 10.0, 3500);
+        confeti::emitconfeti(view.get(), g.LEFT + rng::between(1, std::floor(g.ANCHOt)), g.TOP - 100, 0,
+                             g.ALTO + 150, 70, 110, 1, 0.6, rng::between(-100, 300),
+                             rng::between(3, 7) / 10.0, 3500);
     }
 
     void sparkle() {
@@ -65,7 +66,8 @@ private:
     void balloons() {
         const Globals& g = G();
         for (int i = 1; i <= 10; ++i) {
-            auto b = display::newImage(view.get(), "celebration/globo" + std::to_string(rng::between(1, 6)) + ".png",
+            auto b = display::newImage(view.get(),
+                                       "celebration/globo" + std::to_string(rng::between(1, 6)) + ".png",
                                        rng::between(1, g.ANCHO), -300);
             b->xScale = b->yScale = 1.3;
             b->name = "globo";

@@ -17,7 +17,7 @@ namespace lumo {
 namespace {
 
 class Overlays : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test::HarnessOptions o;
         o.boot = false;
@@ -111,6 +111,21 @@ TEST_F(Overlays, EveryOverlayShowsItsCharactersAndKeepsTapsFromTheGame) {
     }
 }
 
+TEST_F(Overlays, SmallOverlaysCancelTheSharedGameTimersWhenTheyHide) {
+    Scene* game = scenes::get("kittest");
+    for (const char* name : {"celebrat", "celebrat2"}) {
+        SCOPED_TRACE(name);
+        int fired = 0, firedT = 0;
+        kit::memTimer() = timer::after(game->life(), 4000, [&] { ++fired; });
+        kit::memTimerT() = timer::after(game->life(), 4000, [&] { ++firedT; });
+        scenes::showOverlay(name, true, {"fade", 100});
+        h->advance(5000);
+        EXPECT_EQ(fired, std::string(name) == "celebrat" ? 1 : 0);
+        EXPECT_EQ(firedT, 0);
+        timer::cancel(kit::memTimer());
+    }
+}
+
 TEST_F(Overlays, CelebratQueuesIdleBehindTheJump) {
     scenes::showOverlay("celebrat", true, {"fade", 100});
     until([&] { return h->logged("celebrat: voice"); });
@@ -128,8 +143,9 @@ TEST_F(Overlays, LeavingTheGameHidesTheOverlayOnceAndStopsItsEffects) {
     G().ncb = 1;
     scenes::showOverlay("celebration", true, {"fade", 100});
     h->advance(1000);
-    size_t pieces = h->findAll([](const DisplayObject& o) { return o.kind == DisplayObject::Kind::Circle ||
-                                                                   o.kind == DisplayObject::Kind::Rect; }).size();
+    size_t pieces = h->findAll([](const DisplayObject& o) {
+                         return o.kind == DisplayObject::Kind::Circle || o.kind == DisplayObject::Kind::Rect;
+                     }).size();
     EXPECT_GT(pieces, 30u);
     scenes::gotoScene("kittest2");
     h->frame();
@@ -151,7 +167,8 @@ TEST_F(Overlays, NcbCyclesAndSelectsTheEffects) {
         size_t balloons = count("globo");
         size_t confetti = 0;
         for (auto& o : overlayView()->children())
-            if ((o->kind == DisplayObject::Kind::Circle || o->kind == DisplayObject::Kind::Rect) && o->name != "patron")
+            if ((o->kind == DisplayObject::Kind::Circle || o->kind == DisplayObject::Kind::Rect) &&
+                o->name != "patron")
                 ++confetti;
         size_t sparkles = h->findAll([](const DisplayObject& o) {
                                return o.kind == DisplayObject::Kind::Image &&

@@ -13,18 +13,14 @@ struct Rgb {
     double r, g, b;
 };
 // Yellow, orange, red, purple, blue, sky blue, green (0..255).
-constexpr std::array<Rgb, 7> kPalette{{{255, 230, 0},
-                                       {255, 125, 0},
-                                       {255, 0, 0},
-                                       {150, 40, 150},
-                                       {0, 74, 209},
-                                       {0, 145, 255},
-                                       {0, 171, 0}}};
+constexpr std::array<Rgb, 7> kPalette{
+    {{255, 230, 0}, {255, 125, 0}, {255, 0, 0}, {150, 40, 150}, {0, 74, 209}, {0, 145, 255}, {0, 171, 0}}};
 
 }  // namespace
 
-ObjPtr emitconfeti(Group* parent, double x0, double y0, double spread, double travel, double angMin, double angMax,
-                   double alpha0, double alpha1, double rotation1, double scale, double duration) {
+ObjPtr emitconfeti(Group* parent, double x0, double y0, double spread, double travel, double angMin,
+                   double angMax, double alpha0, double alpha1, double rotation1, double scale,
+                   double duration) {
     static bool reseeded = false;
     if (!reseeded) {
         reseeded = true;
@@ -52,7 +48,8 @@ ObjPtr emitconfeti(Group* parent, double x0, double y0, double spread, double tr
     piece->alpha = alpha0;
     piece->rotation = 0;
 
-    tween::to(piece, {{Prop::XScale, -scale}}, {.time = duration / 4, .easing = ease::continuousLoop, .iterations = 0});
+    tween::to(piece, {{Prop::XScale, -scale}},
+              {.time = duration / 4, .easing = ease::continuousLoop, .iterations = 0});
     tween::to(piece, {{Prop::YScale, -scale}},
               {.time = duration / 2, .delay = duration / 4, .easing = ease::continuousLoop, .iterations = 0});
     std::weak_ptr<DisplayObject> weak = piece;

@@ -12,7 +12,8 @@
 namespace lumo::confeti {
 
 // Returns the piece (already in `parent`), for tests; callers ignore it.
-ObjPtr emitconfeti(Group* parent, double x0, double y0, double spread, double travel, double angMin, double angMax,
-                   double alpha0, double alpha1, double rotation1, double scale, double duration);
+ObjPtr emitconfeti(Group* parent, double x0, double y0, double spread, double travel, double angMin,
+                   double angMax, double alpha0, double alpha1, double rotation1, double scale,
+                   double duration);
 
 }  // namespace lumo::confeti

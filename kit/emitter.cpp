@@ -67,8 +67,8 @@ Emitter make(double radiusRange, int particleRotation, double initScale, double 
 }  // namespace
 
 namespace emitter {
-Emitter createEmitter(double radiusRange, int particleRotation, double initScale, double endScale, double initAlpha,
-                      double endAlpha, double particleDuration) {
+Emitter createEmitter(double radiusRange, int particleRotation, double initScale, double endScale,
+                      double initAlpha, double endAlpha, double particleDuration) {
     return make(radiusRange, particleRotation, initScale, endScale, initAlpha, endAlpha, particleDuration);
 }
 ObjPtr emit(const Emitter& e, Group* parent, double x, double y, const std::string& image) {
@@ -77,8 +77,8 @@ ObjPtr emit(const Emitter& e, Group* parent, double x, double y, const std::stri
 }  // namespace emitter
 
 namespace emitterglobos {
-Emitter createEmitter(double radiusRange, int particleRotation, double initScale, double endScale, double initAlpha,
-                      double endAlpha, double particleDuration) {
+Emitter createEmitter(double radiusRange, int particleRotation, double initScale, double endScale,
+                      double initAlpha, double endAlpha, double particleDuration) {
     return make(radiusRange, particleRotation, initScale, endScale, initAlpha, endAlpha, particleDuration);
 }
 ObjPtr emit(const Emitter& e, Group* parent, double x, double y, const std::string& image) {
@@ -87,8 +87,8 @@ ObjPtr emit(const Emitter& e, Group* parent, double x, double y, const std::stri
 }  // namespace emitterglobos
 
 namespace emitterpompas {
-Emitter createEmitter(double radiusRange, int particleRotation, double initScale, double endScale, double initAlpha,
-                      double endAlpha, double particleDuration) {
+Emitter createEmitter(double radiusRange, int particleRotation, double initScale, double endScale,
+                      double initAlpha, double endAlpha, double particleDuration) {
     return make(radiusRange, particleRotation, initScale, endScale, initAlpha, endAlpha, particleDuration);
 }
 ObjPtr emit(const Emitter& e, Group* parent, double x, double y, const std::string& image) {

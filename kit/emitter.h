@@ -31,21 +31,22 @@ struct Emitter {
 
 namespace emitter {
 // Note the argument order: the two opacities before the duration.
-Emitter createEmitter(double radiusRange, int particleRotation, double initScale, double endScale, double initAlpha,
-                      double endAlpha, double particleDuration);
+Emitter createEmitter(double radiusRange, int particleRotation, double initScale, double endScale,
+                      double initAlpha, double endAlpha, double particleDuration);
 // Returns the particle (already in `parent`), for tests; callers ignore it.
 ObjPtr emit(const Emitter& e, Group* parent, double x, double y, const std::string& image);
 }  // namespace emitter
 
 namespace emitterglobos {
-Emitter createEmitter(double radiusRange, int particleRotation, double initScale, double endScale, double initAlpha,
-                      double endAlpha, double particleDuration);
-ObjPtr emit(const Emitter& e, Group* parent, double x, double y, const std::string& image);  // "mp3/balloon_explota.mp3"
+Emitter createEmitter(double radiusRange, int particleRotation, double initScale, double endScale,
+                      double initAlpha, double endAlpha, double particleDuration);
+ObjPtr emit(const Emitter& e, Group* parent, double x, double y,
+            const std::string& image);  // "mp3/balloon_explota.mp3"
 }  // namespace emitterglobos
 
 namespace emitterpompas {
-Emitter createEmitter(double radiusRange, int particleRotation, double initScale, double endScale, double initAlpha,
-                      double endAlpha, double particleDuration);
+Emitter createEmitter(double radiusRange, int particleRotation, double initScale, double endScale,
+                      double initAlpha, double endAlpha, double particleDuration);
 ObjPtr emit(const Emitter& e, Group* parent, double x, double y, const std::string& image);  // "mp3/pop1.mp3"
 }  // namespace emitterpompas
 

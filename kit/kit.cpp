@@ -10,7 +10,9 @@ std::function<void()>& hook() {
 }
 }  // namespace
 
-void setAdsHook(std::function<void()> fn) { hook() = std::move(fn); }
+void setAdsHook(std::function<void()> fn) {
+    hook() = std::move(fn);
+}
 
 void callAdsHook() {
     if (auto fn = hook()) {
@@ -18,6 +20,16 @@ void callAdsHook() {
     } else {
         logLine("muestranuncios");
     }
+}
+
+TimerHandle& memTimer() {
+    static TimerHandle t;
+    return t;
+}
+
+TimerHandle& memTimerT() {
+    static TimerHandle t;
+    return t;
 }
 
 }  // namespace lumo::kit

@@ -1,9 +1,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/scene.h"
 #include "kit/kit_fixture.h"
@@ -16,7 +16,7 @@ namespace {
 int g_taps = 0;
 
 class KitTest : public Scene {
-public:
+  public:
     void create(SceneEvent&) override {
         auto bg = display::newRect(view.get(), 480, 360, 960, 720);
         bg->setFillColor(0.6, 0.85, 0.95);
@@ -54,8 +54,9 @@ mask
 // the jumps lift the root.
 std::string skeletonJson() {
     auto headAt = [](double angle, double dur) {
-        return R"({ "duration": )" + std::to_string(dur) + R"(, "bones": { "head": { "rotate": [ { "time": 0, "angle": )" +
-               std::to_string(angle) + R"( } ] } } })";
+        return R"({ "duration": )" + std::to_string(dur) +
+               R"(, "bones": { "head": { "rotate": [ { "time": 0, "angle": )" + std::to_string(angle) +
+               R"( } ] } } })";
     };
     auto jump = [](double angle) {
         return R"({ "duration": 0.8, "bones": { "head": { "rotate": [ { "time": 0, "angle": )" +
@@ -74,14 +75,22 @@ std::string skeletonJson() {
     "buzo": { "head": { "head": { "region": "mask", "width": 24, "height": 24 } } }
   },
   "animations": {
-    "reposo": )" + headAt(0, 1) + R"(,
-    "hablar": )" + headAt(5, 1) + R"(,
-    "mewow": )" + headAt(10, 1) + R"(,
-    "salto": )" + jump(20) + R"(,
-    "salto_hablar": )" + jump(25) + R"(,
-    "3_salto": )" + jump(30) + R"(,
-    "3_mewow": )" + headAt(35, 1) + R"(,
-    "3_reposo_sumergido": )" + headAt(40, 1) + R"(
+    "reposo": )" +
+           headAt(0, 1) + R"(,
+    "hablar": )" +
+           headAt(5, 1) + R"(,
+    "mewow": )" +
+           headAt(10, 1) + R"(,
+    "salto": )" +
+           jump(20) + R"(,
+    "salto_hablar": )" +
+           jump(25) + R"(,
+    "3_salto": )" +
+           jump(30) + R"(,
+    "3_mewow": )" +
+           headAt(35, 1) + R"(,
+    "3_reposo_sumergido": )" +
+           headAt(40, 1) + R"(
   }
 })";
 }
@@ -99,7 +108,9 @@ void writePage(const fs::path& file, Uint8 r, Uint8 g, Uint8 b) {
 
 }  // namespace
 
-int kittestTaps() { return g_taps; }
+int kittestTaps() {
+    return g_taps;
+}
 
 const std::string& fixtureAssets() {
     static std::string dir = [] {
@@ -123,7 +134,8 @@ const std::string& fixtureAssets() {
         // Removed at exit; the folder name carries the pid, so parallel runs do not meet.
         std::atexit([] {
             std::error_code ec;
-            fs::remove_all(fs::temp_directory_path() / ("lumotiks-kit-assets-" + std::to_string(::getpid())), ec);
+            fs::remove_all(fs::temp_directory_path() / ("lumotiks-kit-assets-" + std::to_string(::getpid())),
+                           ec);
         });
         return d.string();
     }();

@@ -42,7 +42,9 @@ SkeletonHandle loadSkeleton(Group* parent, const std::string& name, double x, do
 SkeletonList::SkeletonList(Start start, std::optional<SkeletonDecay> decay)
     : decay_(decay), last_(start == Start::ModuleLoad ? runtime::now() : 0) {}
 
-SkeletonList::~SkeletonList() { stop(); }
+SkeletonList::~SkeletonList() {
+    stop();
+}
 
 void SkeletonList::add(const SkeletonHandle& h) {
     if (h) handles_.push_back(h);
@@ -52,7 +54,9 @@ void SkeletonList::remove(const SkeletonHandle& h) {
     handles_.erase(std::remove(handles_.begin(), handles_.end(), h), handles_.end());
 }
 
-void SkeletonList::clear() { handles_.clear(); }
+void SkeletonList::clear() {
+    handles_.clear();
+}
 
 void SkeletonList::update(double frameTimeMs) {
     double dt = (frameTimeMs - last_) / 1000.0;

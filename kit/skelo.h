@@ -1,6 +1,6 @@
 #pragma once
 // Animated characters for scenes: loadSkeleton turns a character's files
-// ("skelo/N/N.atlas", "skelo/N/N.png", "skelo/N/N.json") into a character inside a
+// (skelo/N/N.atlas, skelo/N/N.png and skelo/N/N.json) into a character inside a
 // display group, and SkeletonList is the per-frame step (updateSkeletons) that a scene
 // configures and runs over the characters it keeps.
 #include <memory>
@@ -55,7 +55,7 @@ struct SkeletonDecay {
 // The remembered time starts at the clock reading when the list is constructed (the
 // scene's module load) or at 0, as the scene chooses.
 class SkeletonList {
-public:
+  public:
     enum class Start { ModuleLoad, Zero };
     explicit SkeletonList(Start start = Start::ModuleLoad, std::optional<SkeletonDecay> decay = std::nullopt);
     ~SkeletonList();
@@ -78,7 +78,7 @@ public:
     void stop();
     bool running() const { return static_cast<bool>(listener_); }
 
-private:
+  private:
     std::vector<SkeletonHandle> handles_;
     std::optional<SkeletonDecay> decay_;
     double last_ = 0;

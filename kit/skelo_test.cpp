@@ -20,7 +20,9 @@ test::HarnessOptions fixture() {
     return o;
 }
 
-GroupPtr layerGroup() { return display::newGroup(stage::layer(Layer::Scenes)); }
+GroupPtr layerGroup() {
+    return display::newGroup(stage::layer(Layer::Scenes));
+}
 
 TEST(Skelo, DecayIsPerFrameAndStopsJustUnderTheFloor) {
     test::Harness h(fixture());

@@ -1,5 +1,9 @@
 #include "kit/strokefont.h"
 
+#include <SDL.h>
+
+#include "engine/render.h"
+
 namespace lumo::strokefont {
 
 std::vector<std::string> splitCodePoints(const std::string& text) {
@@ -19,8 +23,25 @@ std::vector<std::string> splitCodePoints(const std::string& text) {
 
 namespace {
 
-std::shared_ptr<Text> layer(Group* g, const std::string& ch, double x, double y, const char* font, double size,
-                            double r, double gr, double b) {
+// Text whose glyphs are shaded by a vertical gradient from `top` to `bottom`.
+class GradientText : public Text {
+  public:
+    Color top, bottom;
+    void draw(RenderContext& rc, const Affine& m, double a) const override {
+        Rect l = localBounds();
+        SDL_Texture* tex = textcache::texture(textcache::get(font, fontSize, text(), align, wrapWidth));
+        if (!tex || l.empty()) return;
+        const Vec2 pos[4] = {{l.xMin, l.yMin}, {l.xMax, l.yMin}, {l.xMax, l.yMax}, {l.xMin, l.yMax}};
+        const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        SDL_Color t = RenderContext::color(top, a * fill.a), b = RenderContext::color(bottom, a * fill.a);
+        const SDL_Color cs[4] = {t, t, b, b};
+        static const int idx[6] = {0, 1, 2, 0, 2, 3};
+        rc.triangles(tex, blendMode, m, pos, uv, cs, 4, idx, 6);
+    }
+};
+
+std::shared_ptr<Text> layer(Group* g, const std::string& ch, double x, double y, const char* font,
+                            double size, double r, double gr, double b) {
     display::TextOptions o;
     o.text = ch;
     o.x = x;
@@ -43,9 +64,14 @@ GroupPtr createStroke(Group* parent, const std::string& text, double x, double y
         auto letter = display::newGroup(nullptr);
         layer(letter.get(), ch, 5, 5, "bubbleboddyExtraBold.ttf", 115, 200, 93, 31);
         layer(letter.get(), ch, 0, 0, "bubbleboddyExtraBold.ttf", 115, 247, 211, 187);
-        // The face's gradient runs from (234, 135, 70) at the top to (244, 165, 106) at the
-        // bottom; text draws in one colour, so it takes the gradient's middle.
-        layer(letter.get(), ch, 0, 0, "bubbleboddyRegular.ttf", 100, 239, 150, 88);
+        auto face = std::make_shared<GradientText>();
+        face->setText(ch);
+        face->font = "bubbleboddyRegular.ttf";
+        face->fontSize = 100;
+        face->top = {234 / 255.0, 135 / 255.0, 70 / 255.0, 1};
+        face->bottom = {244 / 255.0, 165 / 255.0, 106 / 255.0, 1};
+        face->setFillColor(face->top.r, face->top.g, face->top.b);
+        letter->insert(face);
         letter->xScale = letter->yScale = k;
         double half = 0.85 * (letter->width() * k) / 2;
         pen += first ? half : prevHalf + half;

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "engine/analytics.h"
+#include "engine/audio.h"
 #include "engine/dialogs.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
@@ -123,6 +124,16 @@ Vec2 centreOf(const ObjPtr& o) {
 int gameAt(int position) {
     return position <= kShuffledPositions ? int(prefs::getNumber("app", lvlKey(position)).value_or(0))
                                           : kDefaultBoard[position - 1];
+}
+
+std::vector<std::string> startedFiles() {
+    std::vector<std::string> out;
+    for (const auto& s : audio::takeStarted()) out.push_back(s.file);
+    return out;
+}
+
+bool contains(const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
 }
 
 // ---- start-up
@@ -381,8 +392,10 @@ TEST(ShellMenu, ATileBouncesThenLogsTheChoiceAndEntersTheGame) {
         board->scrollToPosition(-(c.x - 480), 0);
         c = centreOf(tile);
     }
+    audio::takeStarted();
     h.tap(c.x, c.y);
     EXPECT_TRUE(h.logged("game 9 was touched"));
+    EXPECT_TRUE(contains(startedFiles(), "mp3/campanas8.mp3"));
     EXPECT_EQ(G().nJuego, 9);
     EXPECT_GT(tile->xScale, 1.0);  // bouncing from 1.2
 
@@ -544,6 +557,25 @@ TEST(ShellSplash, RussianLogoVoiceAndTheThreeCharactersInOrder) {
     for (const auto& c : v->children())
         if (c->kind == DisplayObject::Kind::Group) xs.push_back(c->x);
     EXPECT_EQ(xs, (std::vector<double>{300, 490, 660}));
+}
+
+TEST(ShellSounds, WithMusicOffTheJingleAndTheGreetingPlayAndTheMenuStaysSilent) {
+    for (bool music : {true, false}) {
+        PrefFolder pf;
+        pf.seed([music] {
+            TablaSettings r = newSettings(3);
+            r.MusicOn = music;
+            prefs::setText("app", "myString", encodeSettings(r));
+        });
+        test::Harness h(opts(pf.dir));
+        audio::takeStarted();
+        ASSERT_TRUE(h.waitForScene("velmar", 2500));
+        EXPECT_TRUE(contains(startedFiles(), "mp3/logovelmar.mp3"));
+        ASSERT_TRUE(h.waitForScene("splash", 3000));
+        EXPECT_TRUE(contains(startedFiles(), "audio_fr/splash.mp3"));
+        ASSERT_TRUE(h.waitForScene("intro", 5500));
+        EXPECT_EQ(contains(startedFiles(), "music/intro.mp3"), music);
+    }
 }
 
 // ---- studio logo
