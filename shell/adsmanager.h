@@ -13,7 +13,7 @@
 // Set-up (module load), in order: wires the local network clients to the loop (clock,
 // stage surface, test knobs from the settings, a per-frame update), sets the table
 // folder to the pref folder, takes the region from the locale country ("isRU = ..."),
-// loads "Tabla_NoAdsPeriod.json" (absent, unreadable or of wrong types: a fresh record
+// loads the no-ads record file (absent, unreadable or of wrong types: a fresh record
 // 0 / false is saved at once), logs the counter and the flag, and, in the first
 // network's region while the period runs, arms the 10-s period tick. It also places
 // the 1 x 1 carrier of ShowAutopromo's delay at (-10, -10) on the stage.
