@@ -118,6 +118,9 @@ class Options : public Scene {
     }
 
     void hide(SceneEvent& e) override {
+        // However the overlay goes (closed, the back key, hidden by the cross-promotion
+        // screen or a scene change), the back key must no longer take it for open.
+        if (e.phase == ScenePhase::Will) G().OptionsMenu = false;
         if (e.phase == ScenePhase::Did) logLine("IDIOMA " + std::to_string(G().IDIOMA));
     }
 

@@ -330,15 +330,23 @@ TEST(Autopromo, ThePictureOpensItsStorePageAndTheBackdropCloses) {
 }
 
 TEST(Autopromo, BackOverTheMenuOpensTheExitDialogAndTheScreenStays) {
-    test::Harness h(opts());
-    toMenu(h);
-    scenes::showOverlay("autopromo", true, {"fade", 200});
-    h.advance(300);
-    h.back();
-    h.advance(100);
-    EXPECT_TRUE(dialogs::pending());
-    EXPECT_EQ(h.overlay(), "autopromo");
-    dialogs::clearPending();
+    for (bool overOptions : {false, true}) {
+        test::Harness h(opts());
+        toMenu(h);
+        // The cross-promotion screen may replace an open options overlay, as the manager
+        // hides whatever overlay shows before it comes.
+        if (overOptions) openOptions(h);
+        scenes::hideOverlay();
+        scenes::showOverlay("autopromo", true, {"fade", 200});
+        h.advance(300);
+        ASSERT_EQ(h.overlay(), "autopromo");
+        EXPECT_FALSE(G().OptionsMenu);
+        h.back();
+        h.advance(100);
+        EXPECT_TRUE(dialogs::pending()) << overOptions;
+        EXPECT_EQ(h.overlay(), "autopromo");
+        dialogs::clearPending();
+    }
 }
 
 }  // namespace
