@@ -130,11 +130,15 @@ void check(std::shared_ptr<ShowAttempt> attempt) {
     Module* m = mod().get();
     if (!m) return;
     switch (attempt->check([m] { return interstitialLoaded(*m); })) {
-        case ShowAttempt::Step::Show: showInterstitial(*m); break;
+        case ShowAttempt::Step::Show:
+            showInterstitial(*m);
+            break;
         case ShowAttempt::Step::CheckAgain:
             timer::after(m->life, kNextCheckMs, [attempt] { check(attempt); });
             break;
-        case ShowAttempt::Step::GiveUp: giveUp(*m); break;
+        case ShowAttempt::Step::GiveUp:
+            giveUp(*m);
+            break;
     }
 }
 
@@ -205,11 +209,15 @@ void ShowAutopromo() {
     Module* m = mod().get();
     if (!m) return;
     const double delay = kAutopromoDelayMs - 100;
-    tween::to(m->carrier, {{Prop::X, m->carrier->x}}, {.time = 100, .delay = delay, .onComplete = [] {
-                                                            scenes::hideOverlay();
-                                                            scenes::showOverlay("autopromo", true, {"fade", 200});
-                                                        },
-                                                        .owner = &m->life});
+    tween::to(m->carrier, {{Prop::X, m->carrier->x}},
+              {.time = 100,
+               .delay = delay,
+               .onComplete =
+                   [] {
+                       scenes::hideOverlay();
+                       scenes::showOverlay("autopromo", true, {"fade", 200});
+                   },
+               .owner = &m->life});
 }
 
 void PrecargaInterst() {

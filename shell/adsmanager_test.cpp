@@ -74,9 +74,8 @@ class TweenCanceller : public Scene {
         if (e.phase == ScenePhase::Will) tween::cancelAll();
     }
 };
-const bool kCanceller = scenes::registerScene({"adstest_game"}, [] {
-    return std::unique_ptr<Scene>(new TweenCanceller());
-});
+const bool kCanceller =
+    scenes::registerScene({"adstest_game"}, [] { return std::unique_ptr<Scene>(new TweenCanceller()); });
 
 // ---- the first showing of the menu and the no-ads period
 
@@ -105,7 +104,8 @@ TEST(AdsManager, TheNoAdsPeriodIsFiveMinutesSummedOverTwoRuns) {
         h.advance(1000);
         EXPECT_FALSE(ads::showing());
         until(h, 155000);  // the half tick after 150 s is lost
-        EXPECT_EQ(pf.record(), nlohmann::json::parse(R"({"timeCounter":150000,"canShowAds_5_minute_period":false})"));
+        EXPECT_EQ(pf.record(),
+                  nlohmann::json::parse(R"({"timeCounter":150000,"canShowAds_5_minute_period":false})"));
     }
     {
         test::Harness h(opts(pf.dir));
@@ -141,7 +141,8 @@ TEST(AdsManager, AnUnusableRecordIsReplacedByAFreshOne) {
         test::Harness h(opts(pf.dir));
         EXPECT_TRUE(h.logged("a fresh record is made")) << text;
         EXPECT_TRUE(h.logged("canShowAds_5_minute_period = false")) << text;
-        EXPECT_EQ(pf.record(), nlohmann::json::parse(R"({"timeCounter":0,"canShowAds_5_minute_period":false})"))
+        EXPECT_EQ(pf.record(),
+                  nlohmann::json::parse(R"({"timeCounter":0,"canShowAds_5_minute_period":false})"))
             << text;
         h.advance(10100);
         EXPECT_EQ(pf.record()["timeCounter"], 10000) << text;

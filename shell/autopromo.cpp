@@ -45,8 +45,8 @@ class Autopromo : public Scene {
     void show(SceneEvent& e) override {
         if (e.phase != ScenePhase::Did) return;
         Globals& g = G();
-        auto pic = display::newImage(view.get(), "iconos/autopromo" + std::to_string(k_) + ".jpg", g.ANCHO / 2,
-                                     g.ALTO / 2);
+        auto pic = display::newImage(view.get(), "iconos/autopromo" + std::to_string(k_) + ".jpg",
+                                     g.ANCHO / 2, g.ALTO / 2);
         pic->name = "autopromo.picture";
         pic->setStrokeColor(1, 1, 1);
         pic->strokeWidth = 3;

@@ -151,7 +151,9 @@ class Options : public Scene {
                     dialogs::openUrl(settings::text("publisher.iosDeveloper"));
                 }
                 break;
-            case kMusic: switchMusic(); break;
+            case kMusic:
+                switchMusic();
+                break;
         }
     }
 

@@ -32,8 +32,8 @@ class Rate : public Scene {
         tween::to(logo, {{Prop::XScale, 0.5}, {Prop::YScale, 0.5}},
                   {.time = 1000, .easing = ease::outQuad, .owner = &life()});
 
-        auto question =
-            display::newImage(v, ru ? "images/doyou_ru.png" : "rate/doyou_en.png", g.ANCHO / 2, g.ALTO / 2 + 310);
+        auto question = display::newImage(v, ru ? "images/doyou_ru.png" : "rate/doyou_en.png", g.ANCHO / 2,
+                                          g.ALTO / 2 + 310);
         question->xScale = question->yScale = 2;
         tween::to(question, {{Prop::XScale, 1}, {Prop::YScale, 1}, {Prop::Y, 220}},
                   {.time = 2000, .easing = ease::outElastic, .owner = &life()});
@@ -51,8 +51,8 @@ class Rate : public Scene {
     }
 
   private:
-    void addButton(Group* v, const std::string& image, double x, const std::string& label, const std::string& name,
-                   std::function<void()> onRelease) {
+    void addButton(Group* v, const std::string& image, double x, const std::string& label,
+                   const std::string& name, std::function<void()> onRelease) {
         Globals& g = G();
         ButtonOptions bo;
         bo.defaultFile = image;

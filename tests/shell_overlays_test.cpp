@@ -151,9 +151,9 @@ TEST(OptionsOverlay, CaptionsInEveryLanguage) {
         const char* more;
         const char* music;
     } cases[] = {
-        {"es_ES", "VALORAR", "MAS JUEGOS", "MUSICA"},    {"en_GB", "RATE US", "MORE GAMES", "MUSIC"},
-        {"fr_FR", "ÉVALUER", "PLUS DE JEUX", "MUSIQUE"}, {"it_IT", "VALUTARE", "PIÙ GIOCHI", "MUSICA"},
-        {"pt_BR", "AVALIE-NOS", "MAIS JOGOS", "MÚSICA"}, {"ru_RU", "ОЦЕНИТЬ", "БОЛЬШЕ ИГР", "МУЗЫКА"},
+        {"es_ES", "VALORAR", "MAS JUEGOS", "MUSICA"},     {"en_GB", "RATE US", "MORE GAMES", "MUSIC"},
+        {"fr_FR", "ÉVALUER", "PLUS DE JEUX", "MUSIQUE"},  {"it_IT", "VALUTARE", "PIÙ GIOCHI", "MUSICA"},
+        {"pt_BR", "AVALIE-NOS", "MAIS JOGOS", "MÚSICA"},  {"ru_RU", "ОЦЕНИТЬ", "БОЛЬШЕ ИГР", "МУЗЫКА"},
         {"de_DE", "BEWERTE UNS", "MEHR SPIELE", "MUSIK"},
     };
     for (const auto& c : cases) {
@@ -313,7 +313,8 @@ TEST(Autopromo, ThePictureOpensItsStorePageAndTheBackdropCloses) {
         h.tap(480, 360);
         auto urls = dialogs::takeOpenedUrls();
         ASSERT_EQ(urls.size(), 1u) << platform;
-        EXPECT_EQ(urls[0].rfind(platform == "ios" ? "itms-apps://" : "market://details?id=com.lumotiks.", 0), 0u)
+        EXPECT_EQ(urls[0].rfind(platform == "ios" ? "itms-apps://" : "market://details?id=com.lumotiks.", 0),
+                  0u)
             << urls[0];
         h.advance(500);
         EXPECT_EQ(h.overlay(), "");
