@@ -89,6 +89,37 @@ TEST(AdsManager, TheFirstMenuShowingIsNoDecision) {
     EXPECT_TRUE(h.logged("canShowAds_5_minute_period = true"));
     EXPECT_FALSE(ads::showing());
     EXPECT_EQ(G().minminutosTenths, 10);
+    // The first network, initialised with its application id, loaded at its "init".
+    const ads::Accounts acc = ads::accountsFor("android");
+    EXPECT_EQ(ads::network1().appId(), acc.network1AppId);
+    EXPECT_FALSE(ads::network1().testMode());
+    ASSERT_TRUE(ads::network1().lastRequest());
+    const ads::Request& r = *ads::network1().lastRequest();
+    EXPECT_EQ(r.adUnitId, acc.network1InterstitialUnitId);
+    EXPECT_EQ(r.maxAdContentRating, "G");
+    EXPECT_TRUE(r.designedForFamilies);
+    EXPECT_FALSE(r.hasUserConsent);
+    EXPECT_TRUE(r.childSafe);
+    EXPECT_FALSE(ads::network2().initialised());
+}
+
+TEST(AdsManager, TheFirstNetworkGivesUpByLoadingAgainAndShowsNoCrossPromotion) {
+    PrefFolder pf;
+    pf.write(kPeriodOver);
+    test::Harness h(opts(pf.dir));
+    ads::network1().setKnobs({.fill = false});
+    until(h, 61000);
+    const int loads = ads::network1().loadRequests();
+    muestranuncios();
+    h.advance(650);
+    EXPECT_EQ(ads::network1().loadRequests(), loads);
+    h.advance(100);  // given up at 700 ms
+    EXPECT_EQ(ads::network1().loadRequests(), loads + 1);
+    h.advance(2000);
+    EXPECT_EQ(h.overlay(), "");
+    EXPECT_FALSE(ads::showing());
+    until(h, 61000 + 10100);  // ADCACHE, 10 s after the decision
+    EXPECT_EQ(ads::network1().loadRequests(), loads + 2);
 }
 
 TEST(AdsManager, TheNoAdsPeriodIsFiveMinutesSummedOverTwoRuns) {
@@ -242,6 +273,8 @@ TEST(AdsManager, RussiaShowsTheCrossPromotionAt700MsWhenNothingIsLoaded) {
     until(h, 61000);
     EXPECT_EQ(pf.record()["timeCounter"], 0);
     EXPECT_FALSE(h.logged("noAdsCounter_inSeconds = 10000"));
+    EXPECT_EQ(ads::network2().gameId(), ads::accountsFor("android").network2GameId);
+    EXPECT_FALSE(ads::network1().initialised());
     EXPECT_EQ(ads::network2().userConsent(), std::optional<bool>(false));
     muestranuncios();  // no period: a decision, and no interstitial to show
     h.advance(1000);
