@@ -194,10 +194,6 @@ class Intro : public Scene {
     void openOptions() {
         audio::stopAll();
         audio::play(click_);
-        if (!scenes::exists("options")) {
-            logLine("options: the options overlay is not available");
-            return;
-        }
         G().OptionsMenu = true;
         scenes::showOverlay("options", true, {"zoomOutInFade", 200});
     }

@@ -516,8 +516,8 @@ TEST(ShellMenu, TheFourthShowingOnAndroidOpensTheRatePrompt) {
                            }()));
         });
         test::Harness h(opts(pf.dir, "en_US", platform));
-        toMenu(h);
-        h.advance(500);
+        // The menu comes up about 10 s after launch; on Android the prompt follows at once.
+        h.advance(11800);
         const bool android = platform == "android";
         EXPECT_EQ(h.logged("scene not found: rate") || h.scene() == "rate", android) << platform;
         EXPECT_EQ(G().TablaSettings.NumInvitados, android ? 4 : 3) << platform;

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/ads.h"
 #include "engine/app.h"
 #include "engine/audio.h"
 #include "engine/dialogs.h"
@@ -136,8 +137,12 @@ int main(int argc, char** argv) {
             } else if (what == "overlay") {
                 std::string cur = scenes::overlay().empty() ? "none" : scenes::overlay();
                 if (cur != name) fail("expected overlay " + name + ", got " + cur);
+            } else if (what == "ad") {
+                // The interstitial on screen, by network ("network1", "network2") or none.
+                std::string cur = ads::showing() ? ads::showingProvider() : "none";
+                if (cur != name) fail("expected ad " + name + ", got " + cur);
             } else {
-                fail("expect scene NAME | expect overlay NAME|none");
+                fail("expect scene NAME | expect overlay NAME|none | expect ad NETWORK|none");
             }
             std::printf("ok expect %s %s\n", what.c_str(), name.c_str());
         } else if (cmd == "goto" || cmd == "overlay") {
