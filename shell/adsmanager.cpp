@@ -33,7 +33,6 @@ struct Module {
     ads::Accounts accounts;
     std::shared_ptr<Shape> carrier;  // ShowAutopromo's delay runs as a tween on it
     TimerHandle reload;
-    ListenerId updateHook;
 };
 
 std::unique_ptr<Module>& mod() {
@@ -148,27 +147,15 @@ void showRoutine(Module& m) {
     timer::after(m.life, kFirstCheckMs, [attempt] { check(attempt); });
 }
 
-// Wires the local network clients to the loop for this run.
-ListenerId wireNetworks() {
-    ads::reset();
-    ads::setClock([] { return runtime::now(); });
-    ads::setSurface(std::make_shared<ads::StageSurface>());
-    ads::loadKnobsFromSettings();
-    return runtime::addFrameHook(FramePhase::Events, [] { ads::update(); });
-}
-
 }  // namespace
 
 void load() {
     if (Module* old = mod().get()) {
         // A second load within one boot: the old module's objects and hook go with it.
         if (old->carrier) old->carrier->removeSelf();
-        if (old->updateHook) runtime::remove(old->updateHook);
     }
     mod().reset();
     auto m = std::make_unique<Module>();
-    m->updateHook = wireNetworks();
-    tablefile::setDir(resources::prefDir());
     m->accounts = ads::accountsFor(device::platform());
 
     m->carrier = display::newRect(stage::layer(Layer::Above), -10, -10, 1, 1);

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
         auto fail = [&](const std::string& why) {
             std::printf("FAIL line %d: %s\n", lineNo, why.c_str());
             std::fflush(stdout);
-            std::exit(1);
+            std::_Exit(1);  // no static destructors: the app is still running
         };
         if (cmd == "wait") {
             double ms = 0;
