@@ -44,11 +44,12 @@ uint64_t g_nextId = 0;
 double g_volume = 1;
 int g_freq = 0, g_chans = 0, g_bytes = 0;
 
+// Declared first, destroyed last: plays and the cache hold sounds whose destructors use it.
+std::set<Sound*> g_live;
 Play g_ch[kChannels + 1];  // 1..32
 std::atomic<uint64_t> g_mixId[kChannels];
 std::atomic<bool> g_forward{false};
 std::vector<Queued> g_queue;
-std::set<Sound*> g_live;  // before the cache: destroyed after it
 std::map<std::string, std::shared_ptr<Sound>> g_cache;
 std::vector<Started> g_started;
 

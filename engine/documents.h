@@ -1,6 +1,6 @@
 #pragma once
 // The documents folder: pictures the app saves (a child's coloured pictures), listed
-// and read back. Files are named by plain file names ("cuadro3.png"); a name with a
+// and read back. Files are named by plain file names ("cuadro3.png"); a name with a (assets-ignore)
 // folder in it, "." or ".." is refused with a log line.
 //
 // Images read from this folder go through the texture cache, keyed by name. So that a

@@ -1,7 +1,7 @@
 #pragma once
 // Persistent preferences by category and key: text, boolean or number values.
 //
-// The store is one JSON file, "<dir>/prefs.json" (dir is normally resources::prefDir()),
+// The store is one JSON file, "<dir>/prefs.json" (dir is normally resources::prefDir()), (assets-ignore)
 // holding one object per category: {"app": {"myString": "...", "firstTime": true}}.
 // Every change is written at once and atomically (see fileio::writeAtomic): a crash
 // during a save leaves the old or the new file, never a torn one.
@@ -21,7 +21,7 @@ namespace lumo::prefs {
 void open(const std::string& dir);
 // Forgets the open store (tests); later reads find nothing, writes are refused.
 void close();
-// "<dir>/prefs.json", or "" when no store is open.
+// "<dir>/prefs.json", or "" when no store is open. (assets-ignore)
 const std::string& filePath();
 
 // The stored value, or nothing when the key is absent or holds another type.

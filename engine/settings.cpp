@@ -35,7 +35,7 @@ std::vector<std::string> candidates(const std::string& explicitPath, const std::
         c.push_back(r + "/../config/settings.json");
     }
     if (char* base = SDL_GetBasePath()) {
-        c.push_back(std::string(base) + "config/settings.json");
+        c.push_back(std::string(base) + "config/settings.json");  // assets-ignore
         SDL_free(base);
     }
     if (*LUMO_SOURCE_DIR) c.push_back(std::string(LUMO_SOURCE_DIR) + "/config/settings.json");

@@ -8,8 +8,8 @@
 // Lookup, first found wins:
 //   1. the path given to load() (the runner's --settings option), when not empty;
 //   2. "<asset root>/../config/settings.json", when an asset root is given;
-//   3. "config/settings.json" next to the binary (SDL_GetBasePath());
-//   4. the source tree's "config/settings.json".
+//   3. "config/settings.json" next to the binary (SDL_GetBasePath()); (assets-ignore)
+//   4. the source tree's "config/settings.json". (assets-ignore)
 // A missing or malformed file logs one line and gives the built-in defaults: every
 // id and address empty, the ad knobs at their defaults (see ads.h).
 //

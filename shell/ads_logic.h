@@ -23,7 +23,7 @@ std::string_view platformSetting(std::string_view platform, std::string_view and
 
 // ---- the no-ads start period
 
-inline constexpr std::string_view kNoAdsFile = "Tabla_NoAdsPeriod.json";
+inline constexpr std::string_view kNoAdsFile = "Tabla_NoAdsPeriod.json";  // assets-ignore
 inline constexpr int kNoAdsTickMs = 10000;
 inline constexpr int kNoAdsPeriodMs = 300000;
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio.h"
 #include "shell/settings_record.h"
 
 namespace lumo {
@@ -31,6 +32,8 @@ struct Globals {
     bool MusicOn = true;
     int IDIOMA = 2;                    // 1 es, 2 en, 3 fr, 4 it, 5 pt, 6 ru, 7 de
     std::string audioI = "audio_en/";  // voice folder prefix
+    // The click "mp3/button.mp3", loaded at start-up when SoundOn; null otherwise.
+    audio::SoundPtr SoundButton;
 
     int nJuego = 18;  // the chosen game; 18 before any choice
     int nivel = 1;

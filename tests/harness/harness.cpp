@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/app.h"
+#include "engine/device.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/runtime.h"
@@ -100,6 +101,12 @@ Harness::Harness(HarnessOptions o) : opts_(std::move(o)) {
     ro.platform = opts_.platform;
     ro.locale = opts_.locale;
     runtime::init(ro);
+    // The chosen platform and locale stand in for the device's.
+    device::reset();
+    device::Overrides ov;
+    ov.platform = opts_.platform;
+    ov.locale = opts_.locale;
+    device::setOverrides(ov);
     if (opts_.boot && app::boot()) app::boot()();
 }
 

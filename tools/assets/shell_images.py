@@ -175,14 +175,31 @@ def menus():
     p = art.panel(820, 520, fill="#FFF3D6", edge="#FFB74D")
     save_png(p, "menus/settings_fondo.png")
 
-    # characters peeking over the panel's foot: three children waving
+    settings_characters()
+
+
+def settings_characters():
+    """The three young characters waving at the foot of the options panel, posed from their own
+    skeleton files when those exist (emoji portraits before the characters are built)."""
+    import os
+    from common import ASSETS
+    if os.path.exists(os.path.join(ASSETS, "skelo/zelia/zelia.json")):
+        import preview
+        kids = Image.new("RGBA", (700, 330), (0, 0, 0, 0))
+        for name, anim, t, x, mirror in (("pirla", "splash", 0.1, 170, False), ("zelia", "splash", 0.35, 350, False),
+                                         ("tumbo", "splash", 0.6, 530, True)):
+            data, crops = preview.load(name)
+            f = preview.pose(data, crops, anim, t, "normal", 0.72, (300, 400), transparent=True)
+            f = trim(f)
+            if mirror:
+                f = f.transpose(Image.FLIP_LEFT_RIGHT)
+            kids.alpha_composite(f, (x - f.width // 2, 330 - f.height))
+        save_png(trim(kids), "menus/settings_characters.png")
+        return
     kids = Image.new("RGBA", (620, 190), (0, 0, 0, 0))
     for name, x, sz in (("boy-light", 90, 150), ("girl-medium-light", 300, 170), ("child-light", 510, 150)):
         e = drop_shadow(emoji(name, sz), 0, 4, 4, 60)
         kids.alpha_composite(e, (x - e.width // 2 + 10, 190 - e.height))
-    for name, x, y in (("waving-hand-light", 40, 90), ("waving-hand-medium-light", 575, 90)):
-        e = emoji(name, 70)
-        kids.alpha_composite(e, (x - 35, y - 35))
     save_png(trim(kids), "menus/settings_characters.png")
 
 
@@ -397,4 +414,8 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    import sys
+    if sys.argv[1:] == ["characters"]:
+        settings_characters()
+    else:
+        main()

@@ -18,13 +18,15 @@ os.makedirs(TMP, exist_ok=True)
 HAVE_RH = shutil.which("RHVoice-test") is not None
 HAVE_PICO = shutil.which("pico2wave") is not None
 
-# speaker -> language -> (engine voice, pitch percent for RHVoice, sox pitch cents, tempo factor)
+# speaker -> language -> (engine voice, pitch percent for RHVoice, sox pitch cents, tempo factor).
+# Only RHVoice voices under the package's LGPL terms are used (slt, clb, bdl, alan, anna, irina, elena,
+# aleksandr); several others in Debian's RHVoice packages are licensed for non-commercial use only.
 SPEAKERS = {
     "girl": {"en": ("slt", 150, 0, 1.0), "ru": ("anna", 150, 0, 1.0), "fr": ("fr-FR", 0, 350, 1.0)},
-    "boy": {"en": ("slt", 135, 0, 1.0), "ru": ("victoria", 135, 0, 1.0), "fr": ("fr-FR", 0, 250, 1.0)},
+    "boy": {"en": ("slt", 135, 0, 1.0), "ru": ("elena", 135, 0, 1.0), "fr": ("fr-FR", 0, 250, 1.0)},
     "pirla": {"en": ("clb", 155, 0, 1.0), "ru": ("irina", 150, 0, 1.0), "fr": ("fr-FR", 0, 400, 1.0)},
     "dad": {"en": ("bdl", 100, 0, 1.0), "ru": ("aleksandr", 100, 0, 1.0), "fr": ("fr-FR", 0, -450, 1.0)},
-    "archaeologist": {"en": ("alan", 95, 0, 1.0), "ru": ("mikhail", 95, 0, 1.0), "fr": ("fr-FR", 0, -600, 1.0)},
+    "archaeologist": {"en": ("alan", 95, 0, 1.0), "ru": ("aleksandr", 84, 0, 1.0), "fr": ("fr-FR", 0, -600, 1.0)},
 }
 FAMILY = ["dad", "girl", "boy", "pirla"]
 
