@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/effects.h"
 #include "engine/log.h"
 #include "engine/render.h"
 
@@ -246,7 +247,8 @@ bool Group::hitTest(double cx, double cy) const {
 void Group::draw(RenderContext& rc, const Affine& m, double a) const {
     for (const auto& c : children_) {
         if (!c->isVisible || c->alpha <= 0) continue;
-        c->draw(rc, m * c->local(), a * c->alpha);
+        if (c->mask) effects::drawMasked(rc, *c, m * c->local(), a * c->alpha);
+        else c->draw(rc, m * c->local(), a * c->alpha);
     }
 }
 

@@ -8,6 +8,8 @@
 #include <set>
 
 #include "engine/documents.h"
+#include "engine/effects.h"
+#include "engine/gfx/mesh.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 
@@ -116,7 +118,17 @@ std::set<Key>& reported() {
     static std::set<Key> s;
     return s;
 }
+std::vector<CacheListener>& listeners() {
+    static std::vector<CacheListener> l;
+    return l;
+}
+void tellForgotten(const std::string& path, BaseDir base) {
+    for (auto& l : listeners())
+        if (l.forgotten) l.forgotten(path, base);
+}
 }  // namespace
+
+void addCacheListener(CacheListener l) { listeners().push_back(std::move(l)); }
 
 const Entry* get(const std::string& path, BaseDir base) {
     Key k{path, int(base)};
@@ -161,11 +173,13 @@ int alphaAt(const Entry* e, int x, int y) {
 void invalidate(const std::string& path, BaseDir base) {
     auto& c = cache();
     auto it = c.find(Key{path, int(base)});
-    if (it == c.end()) return;
-    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-    if (it->second.surface) SDL_FreeSurface(it->second.surface);
-    c.erase(it);
+    if (it != c.end()) {
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        if (it->second.surface) SDL_FreeSurface(it->second.surface);
+        c.erase(it);
+    }
     reported().erase(Key{path, int(base)});
+    tellForgotten(path, base);
 }
 
 void clear() {
@@ -175,6 +189,7 @@ void clear() {
     }
     cache().clear();
     reported().clear();
+    tellForgotten("", BaseDir::Resources);
 }
 
 void dropTextures() {
@@ -182,6 +197,8 @@ void dropTextures() {
         if (e.texture) SDL_DestroyTexture(e.texture);
         e.texture = nullptr;
     }
+    for (auto& l : listeners())
+        if (l.texturesDropped) l.texturesDropped();
 }
 
 namespace {
@@ -308,26 +325,28 @@ void dropTextures() {
 // ---------------------------------------------------------------- drawing of the built-in kinds
 
 void Image::draw(RenderContext& rc, const Affine& m, double a) const {
-    const images::Entry* e = images::get(path, base);
-    SDL_Texture* tex = images::texture(e);
-    if (!tex) return;
     Rect l = localBounds();
-    Rect s = src.empty() ? Rect{0, 0, double(e->w), double(e->h)} : src;
-    Rect uv{s.xMin / e->w, s.yMin / e->h, s.xMax / e->w, s.yMax / e->h};
-    SDL_Color c = RenderContext::color(fill, a);
-    if (corners && corners->any()) {
-        // Four-corner distortion: corners move by their offsets (scaled to the drawn size).
-        double kx = l.width() / std::max(1.0, s.width()), ky = l.height() / std::max(1.0, s.height());
-        const Vec2 pos[4] = {{l.xMin + corners->x1 * kx, l.yMin + corners->y1 * ky},
-                             {l.xMax + corners->x4 * kx, l.yMin + corners->y4 * ky},
-                             {l.xMax + corners->x3 * kx, l.yMax + corners->y3 * ky},
-                             {l.xMin + corners->x2 * kx, l.yMax + corners->y2 * ky}};
-        const Vec2 tc[4] = {{uv.xMin, uv.yMin}, {uv.xMax, uv.yMin}, {uv.xMax, uv.yMax}, {uv.xMin, uv.yMax}};
-        const SDL_Color cs[4] = {c, c, c, c};
-        static const int idx[6] = {0, 1, 2, 0, 2, 3};
-        rc.triangles(tex, blendMode, m, pos, tc, cs, 4, idx, 6);
-    } else {
-        rc.quad(tex, blendMode, m, l, uv, c);
+    if (!effect || !effects::drawImageEffect(rc, *this, m, a)) {
+        const images::Entry* e = images::get(path, base);
+        SDL_Texture* tex = images::texture(e);
+        if (!tex) return;
+        Rect s = src.empty() ? Rect{0, 0, double(e->w), double(e->h)} : src;
+        Rect uv{s.xMin / e->w, s.yMin / e->h, s.xMax / e->w, s.yMax / e->h};
+        SDL_Color c = RenderContext::color(fill, a);
+        if (corners && corners->any()) {
+            // Four-corner distortion: corners move by their offsets (texels, scaled to the drawn size),
+            // through a subdivided mesh so the picture bends evenly instead of folding along a diagonal.
+            float kx = float(l.width() / std::max(1.0, s.width())), ky = float(l.height() / std::max(1.0, s.height()));
+            gfx::CornerOffsets off;
+            off.topLeft = {float(corners->x1) * kx, float(corners->y1) * ky};
+            off.bottomLeft = {float(corners->x2) * kx, float(corners->y2) * ky};
+            off.bottomRight = {float(corners->x3) * kx, float(corners->y3) * ky};
+            off.topRight = {float(corners->x4) * kx, float(corners->y4) * ky};
+            gfx::Mesh mesh = gfx::distortedMesh(float(l.width()), float(l.height()), off, 8);
+            effects::drawMesh(rc, tex, blendMode, m, mesh, {(l.xMin + l.xMax) / 2, (l.yMin + l.yMax) / 2}, uv, c);
+        } else {
+            rc.quad(tex, blendMode, m, l, uv, c);
+        }
     }
     if (strokeWidth > 0) {
         std::vector<Vec2> pts = {{l.xMin, l.yMin}, {l.xMax, l.yMin}, {l.xMax, l.yMax}, {l.xMin, l.yMax}};
@@ -413,7 +432,9 @@ static std::vector<int> triangulate(const std::vector<Vec2>& p) {
 void Shape::draw(RenderContext& rc, const Affine& m, double a) const {
     std::vector<Vec2> pts = shapeOutline(*this);
     Rect l = localBounds();
-    if (imageFill) {
+    if (effect && effects::drawShapeEffect(rc, *this, m, a)) {
+        // drawn with its fill effect
+    } else if (imageFill) {
         const images::Entry* e = images::get(imageFill->path);
         SDL_Texture* tex = images::texture(e);
         SDL_Color c = RenderContext::color(fill, a);

@@ -3,6 +3,7 @@
 // through SDL_RenderGeometry, batched while texture and blend mode stay the same.
 #include <SDL.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,15 @@ void dropTextures();
 // The renderer textures are made for (null while drawing is unavailable).
 SDL_Renderer* currentRenderer();
 void setRenderer(SDL_Renderer* r);
+
+// Owners of textures made from cached images (effect caches, mask targets, canvases) are told
+// when textures are dropped (the renderer changed or was reset: theirs are gone too) and when an
+// image is forgotten (invalidate: that path; clear: an empty path).
+struct CacheListener {
+    std::function<void()> texturesDropped;
+    std::function<void(const std::string& path, BaseDir base)> forgotten;
+};
+void addCacheListener(CacheListener l);
 
 }  // namespace images
 

@@ -143,8 +143,10 @@ int main(int argc, char** argv) {
         } else if (cmd == "goto" || cmd == "overlay") {
             std::string name;
             if (!(ss >> name)) fail(cmd + " NAME");
+            if (!scenes::exists(name)) fail("no scene " + name);
             if (cmd == "goto") scenes::gotoScene(name);
             else scenes::showOverlay(name, true, {"fade", 300});
+            h.frame();
             std::printf("ok %s %s\n", cmd.c_str(), name.c_str());
         } else if (cmd == "dump") {
             std::printf("%s\n", h.dump().dump().c_str());
