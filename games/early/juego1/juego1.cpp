@@ -81,7 +81,11 @@ class Juego1 : public Scene {
         home.overFile = "images/homep.png";
         home.x = g.LEFT + 52;
         home.y = 52;
-        home.onRelease = [this](TouchEvent&) { aCasa(); };
+        // Only a touch that began on the button leaves: a find's touch lets go of its focus when
+        // it snaps, and its lift may come over the button.
+        home.onRelease = [this](TouchEvent& e) {
+            if (home_->contentBounds().contains(e.xStart, e.yStart)) aCasa();
+        };
         home_ = widget::newButton(v, home);
         home_->name = "home";
 

@@ -267,10 +267,15 @@ TEST(Juego1, FindsSnapOnlyOntoTheirOwnOutlineAndTurnsEndInCelebrations) {
     auto snap = started();
     EXPECT_TRUE(has(snap, "mp3/coloca2.mp3"));
     EXPECT_TRUE(has(snap, "mp3/coloca1.mp3"));
-    h.move(spot->x + 200, spot->y + 200);  // the finger goes on; the find stays
-    h.up(spot->x + 200, spot->y + 200);
+    // The finger goes on and lifts over the home button: the find stays, and the button,
+    // which this touch never pressed, does nothing.
+    h.move(G().LEFT + 52, 52);
+    h.up(G().LEFT + 52, 52);
     EXPECT_EQ(f->x, spot->x);
     EXPECT_FALSE(has(started(), "mp3/wrong1.mp3"));
+    h.advance(100);
+    EXPECT_EQ(h.scene(), "juego1");
+    EXPECT_FALSE(scenes::transitioning());
     EXPECT_EQ(spot->alpha, 0);
 
     // The dig: the clean object flies to the first slot of the column by 4300 ms.
