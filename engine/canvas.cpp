@@ -76,8 +76,10 @@ void blendTexel(uint8_t* d, double r, double g, double b, double a) {
 
 void drawDab(RenderContext& rc, const DisplayObject& d) {
     if (!d.isVisible || d.alpha <= 0) return;
-    if (d.mask) effects::drawMasked(rc, d, d.local(), d.alpha);
-    else d.draw(rc, d.local(), d.alpha);
+    if (d.mask)
+        effects::drawMasked(rc, d, d.local(), d.alpha);
+    else
+        d.draw(rc, d.local(), d.alpha);
 }
 
 bool cpuSupported(const DisplayObject& o) {
@@ -97,7 +99,8 @@ void rasterise(gfx::ImageData& dst, const DisplayObject& o, const Affine& m, dou
         return;
     }
     if (o.kind == K::Group) {
-        for (const auto& c : static_cast<const Group&>(o).children()) rasterise(dst, *c, m * c->local(), alpha * c->alpha);
+        for (const auto& c : static_cast<const Group&>(o).children())
+            rasterise(dst, *c, m * c->local(), alpha * c->alpha);
         return;
     }
     Rect l = o.localBounds();
@@ -106,7 +109,8 @@ void rasterise(gfx::ImageData& dst, const DisplayObject& o, const Affine& m, dou
     for (Vec2 c : {Vec2{l.xMin, l.yMin}, Vec2{l.xMax, l.yMin}, Vec2{l.xMax, l.yMax}, Vec2{l.xMin, l.yMax}})
         box.add(m.apply(c));
     int x0 = std::max(0, int(std::floor(box.xMin))), y0 = std::max(0, int(std::floor(box.yMin)));
-    int x1 = std::min(dst.width, int(std::ceil(box.xMax))), y1 = std::min(dst.height, int(std::ceil(box.yMax)));
+    int x1 = std::min(dst.width, int(std::ceil(box.xMax))),
+        y1 = std::min(dst.height, int(std::ceil(box.yMax)));
     Affine inv = m.inverse();
     const images::Entry* e = nullptr;
     Rect s;
@@ -126,14 +130,17 @@ void rasterise(gfx::ImageData& dst, const DisplayObject& o, const Affine& m, dou
                 int tx = int(s.xMin + (p.x - l.xMin) / l.width() * s.width());
                 int ty = int(s.yMin + (p.y - l.yMin) / l.height() * s.height());
                 tx = std::clamp(tx, 0, e->w - 1), ty = std::clamp(ty, 0, e->h - 1);
-                const auto* px = static_cast<const uint8_t*>(e->surface->pixels) + ty * e->surface->pitch + tx * 4;
+                const auto* px =
+                    static_cast<const uint8_t*>(e->surface->pixels) + ty * e->surface->pitch + tx * 4;
                 r *= px[0] / 255.0, g *= px[1] / 255.0, b *= px[2] / 255.0, a *= px[3] / 255.0;
             } else {
-                double cr = shape->kind == K::Circle        ? l.width() / 2
-                            : shape->kind == K::RoundedRect ? std::min({shape->cornerRadius, l.width() / 2, l.height() / 2})
-                                                            : 0;
+                double cr = shape->kind == K::Circle ? l.width() / 2
+                            : shape->kind == K::RoundedRect
+                                ? std::min({shape->cornerRadius, l.width() / 2, l.height() / 2})
+                                : 0;
                 if (cr > 0) {
-                    double cx = std::clamp(p.x, l.xMin + cr, l.xMax - cr), cy = std::clamp(p.y, l.yMin + cr, l.yMax - cr);
+                    double cx = std::clamp(p.x, l.xMin + cr, l.xMax - cr),
+                           cy = std::clamp(p.y, l.yMin + cr, l.yMax - cr);
                     if (std::hypot(p.x - cx, p.y - cy) > cr) continue;
                 }
             }
@@ -387,8 +394,10 @@ bool captureView(const DisplayObject& view, const std::string& fileName) {
         double a = view.alpha;
         for (const Group* p = view.parent(); p; p = p->parent()) a *= p->alpha;
         if (view.isVisible && a > 0) {
-            if (view.mask) effects::drawMasked(rc, view, m, a);
-            else view.draw(rc, m, a);
+            if (view.mask)
+                effects::drawMasked(rc, view, m, a);
+            else
+                view.draw(rc, m, a);
         }
         rc.flush();
     }

@@ -25,7 +25,7 @@ struct SDL_Renderer;
 namespace lumo {
 
 class Canvas : public CustomObject {
-public:
+  public:
     Canvas(int w, int h);
     ~Canvas() override;
 
@@ -53,7 +53,7 @@ public:
     void texturesDropped();
     void targetLost() { lost_ = true; }
 
-private:
+  private:
     bool ensureTarget(SDL_Renderer* r) const;
     void drawPending(SDL_Renderer* r) const;
     void readBack(SDL_Renderer* r) const;

@@ -34,6 +34,7 @@ struct BlurEntry {
     float sigmaX = 0, sigmaY = 0;
     SDL_Texture* tex = nullptr;
     uint64_t used = 0;
+    size_t texels = 0;
 };
 
 struct CpuMasked {
@@ -75,7 +76,9 @@ void dropAll() {
     st.probed = nullptr;
 }
 
-std::string pathKey(const std::string& path, BaseDir base) { return std::to_string(int(base)) + "|" + path; }
+std::string pathKey(const std::string& path, BaseDir base) {
+    return std::to_string(int(base)) + "|" + path;
+}
 
 // Everything made from one picture goes when that picture is forgotten (a documents file rewritten).
 void forget(const std::string& path, BaseDir base) {
@@ -87,14 +90,20 @@ void forget(const std::string& path, BaseDir base) {
     std::string k = pathKey(path, base);
     auto has = [&](const std::string& key) { return key.find(k) != std::string::npos; };
     for (auto it = st.masks.begin(); it != st.masks.end();)
-        if (has(it->first)) destroy(it->second.tex), it = st.masks.erase(it);
-        else ++it;
+        if (has(it->first))
+            destroy(it->second.tex), it = st.masks.erase(it);
+        else
+            ++it;
     for (auto it = st.blurs.begin(); it != st.blurs.end();)
-        if (has(it->second.source)) destroy(it->second.tex), it = st.blurs.erase(it);
-        else ++it;
+        if (has(it->second.source))
+            destroy(it->second.tex), it = st.blurs.erase(it);
+        else
+            ++it;
     for (auto it = st.cpuMasked.begin(); it != st.cpuMasked.end();)
-        if (has(it->first)) destroy(it->second.tex), it = st.cpuMasked.erase(it);
-        else ++it;
+        if (has(it->first))
+            destroy(it->second.tex), it = st.cpuMasked.erase(it);
+        else
+            ++it;
 }
 
 State& S() {
@@ -109,7 +118,8 @@ State& S() {
 SDL_BlendMode maskMultiply() {
     // dst = dst * mask (colour and alpha); the mask texture carries its level in alpha.
     return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-                                      SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+                                      SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA,
+                                      SDL_BLENDOPERATION_ADD);
 }
 
 SDL_BlendMode premultipliedOver() {
@@ -118,7 +128,9 @@ SDL_BlendMode premultipliedOver() {
                                       SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
 }
 
-uint64_t frameNo() { return runtime::frameCount(); }
+uint64_t frameNo() {
+    return runtime::frameCount();
+}
 
 Rect uvOf(const images::Entry* e, Rect src) {
     Rect s = src.empty() ? Rect{0, 0, double(e->w), double(e->h)} : src;
@@ -178,9 +190,10 @@ void releaseTarget(SDL_Texture* tex) {
     int idle = 0;
     for (auto& t : st.targets) idle += !t.busy;
     if (idle > 6) {
-        auto it = std::max_element(st.targets.begin(), st.targets.end(), [](const Target& a, const Target& b) {
-            return (a.busy ? 0 : a.w * a.h) < (b.busy ? 0 : b.w * b.h);
-        });
+        auto it =
+            std::max_element(st.targets.begin(), st.targets.end(), [](const Target& a, const Target& b) {
+                return (a.busy ? 0 : a.w * a.h) < (b.busy ? 0 : b.w * b.h);
+            });
         if (it != st.targets.end() && !it->busy) {
             destroy(it->tex);
             st.targets.erase(it);
@@ -223,7 +236,8 @@ void drawMaskedGpu(RenderContext& rc, const DisplayObject& o, const Affine& m, d
     Rect area = mapped(maskToPixels, {0, 0, double(mt->w), double(mt->h)});
     // Objects whose drawing stays within their bounds are cut to them; groups (children with halos,
     // particles) and custom objects take the mask's whole area.
-    bool plainBounds = o.kind != DisplayObject::Kind::Custom && o.kind != DisplayObject::Kind::Group && !o.effect;
+    bool plainBounds =
+        o.kind != DisplayObject::Kind::Custom && o.kind != DisplayObject::Kind::Group && !o.effect;
     if (plainBounds) {
         Rect ob = mapped(full, o.localBounds());
         if (ob.empty()) return;
@@ -232,8 +246,10 @@ void drawMaskedGpu(RenderContext& rc, const DisplayObject& o, const Affine& m, d
     }
     int outW = 0, outH = 0;
     SDL_Texture* prev = SDL_GetRenderTarget(r);
-    if (prev) SDL_QueryTexture(prev, nullptr, nullptr, &outW, &outH);
-    else SDL_GetRendererOutputSize(r, &outW, &outH);
+    if (prev)
+        SDL_QueryTexture(prev, nullptr, nullptr, &outW, &outH);
+    else
+        SDL_GetRendererOutputSize(r, &outW, &outH);
     int x0 = std::max(0, int(std::floor(area.xMin))), y0 = std::max(0, int(std::floor(area.yMin)));
     int x1 = std::min(outW, int(std::ceil(area.xMax))), y1 = std::min(outH, int(std::ceil(area.yMax)));
     if (x1 <= x0 || y1 <= y0) return;
@@ -266,7 +282,8 @@ void drawMaskedGpu(RenderContext& rc, const DisplayObject& o, const Affine& m, d
     SDL_SetTextureBlendMode(mt->tex, maskMultiply());
     rawQuad(r, mt->tex, quadPos, quadUv);
     Vec2 centre{(quadPos[0].x + quadPos[2].x) / 2, (quadPos[0].y + quadPos[2].y) / 2};
-    const double far = 4.0 * (w + h) + 4 * std::hypot(quadPos[2].x - quadPos[0].x, quadPos[2].y - quadPos[0].y);
+    const double far =
+        4.0 * (w + h) + 4 * std::hypot(quadPos[2].x - quadPos[0].x, quadPos[2].y - quadPos[0].y);
     const Vec2 borderUv{0.5 / (mt->w + 2), 0.5 / (mt->h + 2)};
     const Vec2 outUv[4] = {borderUv, borderUv, borderUv, borderUv};
     for (int i = 0; i < 4; ++i) {
@@ -286,7 +303,9 @@ void drawMaskedGpu(RenderContext& rc, const DisplayObject& o, const Affine& m, d
     SDL_SetRenderTarget(r, prev);
 
     SDL_SetTextureBlendMode(tex, premultipliedOver());
-    const Vec2 dst[4] = {{double(x0), double(y0)}, {double(x1), double(y0)}, {double(x1), double(y1)},
+    const Vec2 dst[4] = {{double(x0), double(y0)},
+                         {double(x1), double(y0)},
+                         {double(x1), double(y1)},
                          {double(x0), double(y1)}};
     const Vec2 tuv[4] = {{0, 0}, {double(w) / tw, 0}, {double(w) / tw, double(h) / th}, {0, double(h) / th}};
     rawQuad(r, tex, dst, tuv);
@@ -303,8 +322,8 @@ void drawMaskedImageCpu(RenderContext& rc, const Image& img, const Affine& m, do
     Rect s = img.src.empty() ? Rect{0, 0, double(e->w), double(e->h)} : img.src;
     double kx = l.width() / std::max(1.0, s.width());
     char buf[256];
-    std::snprintf(buf, sizeof buf, "|%.0f,%.0f,%.0f,%.0f|%.2f,%.2f|%.3f|%.2f,%.2f,%.3f,%.3f", s.xMin, s.yMin, s.xMax,
-                  s.yMax, l.xMin, l.yMin, kx, mk.x, mk.y, mk.scaleX, mk.scaleY);
+    std::snprintf(buf, sizeof buf, "|%.0f,%.0f,%.0f,%.0f|%.2f,%.2f|%.3f|%.2f,%.2f,%.3f,%.3f", s.xMin, s.yMin,
+                  s.xMax, s.yMax, l.xMin, l.yMin, kx, mk.x, mk.y, mk.scaleX, mk.scaleY);
     std::string key = pathKey(img.path, img.base) + "|" + pathKey(mk.path, mk.base) + buf;
     auto it = st.cpuMasked.find(key);
     if (it == st.cpuMasked.end()) {
@@ -327,16 +346,20 @@ void drawMaskedImageCpu(RenderContext& rc, const Image& img, const Affine& m, do
 // ---------------------------------------------------------------- blur
 
 // A plain white shape the size of a rectangle, rounded rectangle or circle, for blurred shapes.
-double shapeTexelUnits(const Shape& s) { return std::max({1.0, s.width() / 1024, s.height() / 1024}); }
+double shapeTexelUnits(const Shape& s) {
+    return std::max({1.0, s.width() / 1024, s.height() / 1024});
+}
 
 gfx::ImageData shapePicture(const Shape& s) {
     double w = s.width(), h = s.height();
     double unitsPerTexel = shapeTexelUnits(s);
-    int tw = std::max(1, int(std::lround(w / unitsPerTexel))), th = std::max(1, int(std::lround(h / unitsPerTexel)));
+    int tw = std::max(1, int(std::lround(w / unitsPerTexel))),
+        th = std::max(1, int(std::lround(h / unitsPerTexel)));
     gfx::ImageData img(tw, th);
-    double r = s.kind == DisplayObject::Kind::Circle        ? std::min(tw, th) / 2.0
-               : s.kind == DisplayObject::Kind::RoundedRect ? std::min({s.cornerRadius / unitsPerTexel, tw / 2.0, th / 2.0})
-                                                            : 0;
+    double r = s.kind == DisplayObject::Kind::Circle ? std::min(tw, th) / 2.0
+               : s.kind == DisplayObject::Kind::RoundedRect
+                   ? std::min({s.cornerRadius / unitsPerTexel, tw / 2.0, th / 2.0})
+                   : 0;
     for (int y = 0; y < th; ++y)
         for (int x = 0; x < tw; ++x) {
             double px = x + 0.5, py = y + 0.5;
@@ -373,11 +396,22 @@ BlurResult blurFor(const std::string& source, const FillEffect& fx, MakeSource m
         gfx::ImageData src = makeSource();
         gfx::ImageData out = gauss ? gfx::gaussianBlur(src, sx, sy, gx, gy) : gfx::boxBlur(src, sx, sy);
         ++st.builds;
-        it = st.blurs.emplace(key, BlurEntry{source, fx.kind, sx, sy, gx, gy, makeTexture(out), 0}).first;
-        if (st.blurs.size() > 96) {
+        it = st.blurs
+                 .emplace(key, BlurEntry{source, fx.kind, sx, sy, gx, gy, makeTexture(out), 0,
+                                         size_t(out.width) * size_t(out.height)})
+                 .first;
+        it->second.used = ++st.tick;
+        // Least recently used blurs go beyond 96 of them or 16 M texels (64 MB of textures).
+        auto total = [&] {
+            size_t t = 0;
+            for (auto& [k, b] : st.blurs) t += b.texels;
+            return t;
+        };
+        while (st.blurs.size() > 1 && (st.blurs.size() > 96 || total() > (size_t(16) << 20))) {
             auto old = std::min_element(st.blurs.begin(), st.blurs.end(),
                                         [](auto& a, auto& b) { return a.second.used < b.second.used; });
-            if (old != it) destroy(old->second.tex), st.blurs.erase(old);
+            destroy(old->second.tex);
+            st.blurs.erase(old);
         }
     }
     if (it == st.blurs.end()) {
@@ -394,15 +428,17 @@ BlurResult blurFor(const std::string& source, const FillEffect& fx, MakeSource m
     return {it->second.tex, it->second.sizeX, it->second.sizeY};
 }
 
-bool isBlur(const FillEffect& fx) { return fx.kind == "blur" || fx.kind == "gaussianBlur"; }
+bool isBlur(const FillEffect& fx) {
+    return fx.kind == "blur" || fx.kind == "gaussianBlur";
+}
 
 bool blurIsZero(const FillEffect& fx) {
     return gfx::quantiseBlurSize(fx.blurH) == 0 && gfx::quantiseBlurSize(fx.blurV) == 0;
 }
 
 // Draws a blurred picture over the local rectangle l of a picture srcW x srcH texels.
-void drawBlurred(RenderContext& rc, const BlurResult& b, BlendMode blend, const Affine& m, Rect l, double srcW,
-                 double srcH, SDL_Color c) {
+void drawBlurred(RenderContext& rc, const BlurResult& b, BlendMode blend, const Affine& m, Rect l,
+                 double srcW, double srcH, SDL_Color c) {
     double kx = l.width() / std::max(1.0, srcW), ky = l.height() / std::max(1.0, srcH);
     Rect big{l.xMin - b.sizeX * kx, l.yMin - b.sizeY * ky, l.xMax + b.sizeX * kx, l.yMax + b.sizeY * ky};
     rc.quad(b.tex, blend, m, big, {0, 0, 1, 1}, c);
@@ -451,7 +487,9 @@ bool gpuMasks() {
     return st.gpuOk;
 }
 
-void forceCpuMasks(bool on) { S().forceCpu = on; }
+void forceCpuMasks(bool on) {
+    S().forceCpu = on;
+}
 
 void drawMasked(RenderContext& rc, const DisplayObject& o, const Affine& m, double alpha) {
     if (!rc.sdl() || !o.mask) return;
@@ -504,7 +542,8 @@ bool drawImageEffect(RenderContext& rc, const Image& img, const Affine& m, doubl
         SDL_Texture* tex = images::texture(e);
         if (!tex) return false;
         gfx::Mesh mesh = gfx::swirlMesh(float(l.width()), float(l.height()), float(fx.intensity));
-        drawMesh(rc, tex, img.blendMode, m, mesh, {(l.xMin + l.xMax) / 2, (l.yMin + l.yMax) / 2}, uvOf(e, img.src), c);
+        drawMesh(rc, tex, img.blendMode, m, mesh, {(l.xMin + l.xMax) / 2, (l.yMin + l.yMax) / 2},
+                 uvOf(e, img.src), c);
         return true;
     }
     return false;
@@ -527,12 +566,14 @@ bool drawShapeEffect(RenderContext& rc, const Shape& s, const Affine& m, double 
             drawBlurred(rc, b, s.blendMode, m, l, e->w, e->h, c);
             return true;
         }
-        bool flat = !s.imageFill && (s.kind == DisplayObject::Kind::Rect || s.kind == DisplayObject::Kind::RoundedRect ||
-                                     s.kind == DisplayObject::Kind::Circle);
+        bool flat = !s.imageFill &&
+                    (s.kind == DisplayObject::Kind::Rect || s.kind == DisplayObject::Kind::RoundedRect ||
+                     s.kind == DisplayObject::Kind::Circle);
         if (!flat || s.fill.a <= 0 || l.empty()) return false;
         double upt = shapeTexelUnits(s);
         char buf[96];
-        std::snprintf(buf, sizeof buf, "s|%d|%.1f|%.1f|%.1f", int(s.kind), s.width(), s.height(), s.cornerRadius);
+        std::snprintf(buf, sizeof buf, "s|%d|%.1f|%.1f|%.1f", int(s.kind), s.width(), s.height(),
+                      s.cornerRadius);
         BlurResult b = blurFor(buf, fx, [&] { return shapePicture(s); });
         if (!b.tex) return false;
         drawBlurred(rc, b, s.blendMode, m, l, l.width() / upt, l.height() / upt, c);
@@ -542,7 +583,8 @@ bool drawShapeEffect(RenderContext& rc, const Shape& s, const Affine& m, double 
         SDL_Texture* tex = images::texture(images::get(s.imageFill->path));
         if (!tex) return false;
         gfx::Mesh mesh = gfx::swirlMesh(float(l.width()), float(l.height()), float(fx.intensity));
-        drawMesh(rc, tex, s.blendMode, m, mesh, {(l.xMin + l.xMax) / 2, (l.yMin + l.yMax) / 2}, {0, 0, 1, 1}, c);
+        drawMesh(rc, tex, s.blendMode, m, mesh, {(l.xMin + l.xMax) / 2, (l.yMin + l.yMax) / 2}, {0, 0, 1, 1},
+                 c);
         return true;
     }
     return false;
@@ -568,14 +610,19 @@ gfx::ImageData imageData(const std::string& path, BaseDir base, Rect src) {
 SDL_Texture* makeTexture(const gfx::ImageData& img) {
     SDL_Renderer* r = images::currentRenderer();
     if (!r || img.empty()) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+    SDL_Texture* t =
+        SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
     if (!t) return nullptr;
     SDL_UpdateTexture(t, nullptr, img.pixels.data(), img.width * 4);
     SDL_SetTextureBlendMode(t, img.premultiplied ? premultipliedOver() : SDL_BLENDMODE_BLEND);
     return t;
 }
 
-long blurBuilds() { return S().builds; }
-size_t blurCacheSize() { return S().blurs.size(); }
+long blurBuilds() {
+    return S().builds;
+}
+size_t blurCacheSize() {
+    return S().blurs.size();
+}
 
 }  // namespace lumo::effects

@@ -18,9 +18,15 @@ Emitter::Emitter(gfx::ParticleDef def, std::string texturePath, BaseDir base)
     });
 }
 
-void Emitter::start() { system_.start(); }
-void Emitter::stop() { system_.stop(); }
-void Emitter::pause() { system_.pause(); }
+void Emitter::start() {
+    system_.start();
+}
+void Emitter::stop() {
+    system_.stop();
+}
+void Emitter::pause() {
+    system_.pause();
+}
 
 void Emitter::advance(double dtMs) {
     system_.setPosition(float(x), float(y));
@@ -43,7 +49,8 @@ void Emitter::draw(RenderContext& rc, const Affine& m, double alpha) const {
     // Particles are in the parent's coordinates: undo the emitter's own transform.
     Affine parent = m * local().inverse();
     SDL_Texture* tex = texture_.empty() ? nullptr : images::texture(images::get(texture_, base_));
-    BlendMode blend = system_.definition().blend() == gfx::ParticleBlend::additive ? BlendMode::Add : blendMode;
+    BlendMode blend =
+        system_.definition().blend() == gfx::ParticleBlend::additive ? BlendMode::Add : blendMode;
     for (const auto& p : ps) {
         if (p.size <= 0) continue;
         Color c{p.color.r, p.color.g, p.color.b, p.color.a};
@@ -55,8 +62,8 @@ void Emitter::draw(RenderContext& rc, const Affine& m, double alpha) const {
 
 namespace emitter {
 
-std::shared_ptr<Emitter> newEmitter(Group* parent, const gfx::ParticleDef& def, const std::string& texturePath,
-                                    double x, double y, BaseDir base) {
+std::shared_ptr<Emitter> newEmitter(Group* parent, const gfx::ParticleDef& def,
+                                    const std::string& texturePath, double x, double y, BaseDir base) {
     auto e = std::make_shared<Emitter>(def, texturePath, base);
     e->x = x;
     e->y = y;
@@ -70,8 +77,10 @@ std::shared_ptr<Emitter> newEmitter(Group* parent, const std::string& definition
                                     BaseDir base) {
     gfx::ParticleDef def;
     auto text = resources::readText(definitionPath, base);
-    if (!text) logf("particles: cannot read %s", definitionPath.c_str());
-    else def = gfx::ParticleDef::parse(*text, definitionPath);
+    if (!text)
+        logf("particles: cannot read %s", definitionPath.c_str());
+    else
+        def = gfx::ParticleDef::parse(*text, definitionPath);
     std::string tex;
     if (!def.textureFileName.empty()) {
         size_t slash = definitionPath.find_last_of('/');

@@ -13,7 +13,7 @@
 namespace lumo {
 
 class Emitter : public CustomObject {
-public:
+  public:
     Emitter(gfx::ParticleDef def, std::string texturePath, BaseDir base);
 
     // Resumes after pause; after stop (or the end of the definition's duration) emits afresh.
@@ -34,7 +34,7 @@ public:
     bool hitTest(double, double) const override { return false; }
     void draw(RenderContext& rc, const Affine& m, double alpha) const override;
 
-private:
+  private:
     gfx::ParticleSystem system_;
     std::string texture_;
     BaseDir base_;
@@ -46,12 +46,13 @@ namespace emitter {
 // An emitter from a definition file (resources by default) at x, y, emitting at once. A missing or
 // bad file gives the default definition with a log line; the texture is read relative to the
 // definition's folder.
-std::shared_ptr<Emitter> newEmitter(Group* parent, const std::string& definitionPath, double x = 0, double y = 0,
-                                    BaseDir base = BaseDir::Resources);
+std::shared_ptr<Emitter> newEmitter(Group* parent, const std::string& definitionPath, double x = 0,
+                                    double y = 0, BaseDir base = BaseDir::Resources);
 // The same from a definition in memory; texturePath is the full relative path of the texture
 // (empty: plain squares).
-std::shared_ptr<Emitter> newEmitter(Group* parent, const gfx::ParticleDef& def, const std::string& texturePath,
-                                    double x = 0, double y = 0, BaseDir base = BaseDir::Resources);
+std::shared_ptr<Emitter> newEmitter(Group* parent, const gfx::ParticleDef& def,
+                                    const std::string& texturePath, double x = 0, double y = 0,
+                                    BaseDir base = BaseDir::Resources);
 
 }  // namespace emitter
 }  // namespace lumo

@@ -4,10 +4,10 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/canvas.h"
 #include "engine/effects.h"
@@ -34,10 +34,12 @@ struct Rgba {
 
 // Fixture pictures written into a fresh asset folder for each test.
 class Graphics : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         static int n = 0;
-        dir_ = (fs::temp_directory_path() / ("lumo-gfx-" + std::to_string(::getpid()) + "-" + std::to_string(n++))).string();
+        dir_ = (fs::temp_directory_path() /
+                ("lumo-gfx-" + std::to_string(::getpid()) + "-" + std::to_string(n++)))
+                   .string();
         fs::create_directories(dir_);
         // 100 x 100 red square; its mask: left half white, right half black.
         write("red.png", gfx::testing::filled(100, 100, 255, 0, 0, 255));
@@ -48,7 +50,8 @@ protected:
         // A white 20 x 20 square in a 60 x 60 transparent picture.
         ImageData sq(60, 60);
         for (int y = 20; y < 40; ++y)
-            for (int x = 20; x < 40; ++x) sq.at(x, y)[0] = sq.at(x, y)[1] = sq.at(x, y)[2] = sq.at(x, y)[3] = 255;
+            for (int x = 20; x < 40; ++x)
+                sq.at(x, y)[0] = sq.at(x, y)[1] = sq.at(x, y)[2] = sq.at(x, y)[3] = 255;
         write("square.png", sq);
         ImageData disc(100, 100), ring(100, 100);
         gfx::testing::paintRing(disc, 50, 50, 40);
@@ -69,7 +72,8 @@ protected:
         o.draw = true;
         o.assets = dir_;
         h_ = std::make_unique<test::Harness>(o);
-        ASSERT_NE(runtime::renderer(), nullptr) << "these tests need a GPU renderer (SDL_RENDER_DRIVER=opengles2)";
+        ASSERT_NE(runtime::renderer(), nullptr)
+            << "these tests need a GPU renderer (SDL_RENDER_DRIVER=opengles2)";
         root_ = display::newGroup(stage::layer(Layer::Scenes));
         auto bg = display::newRect(root_.get(), 480, 360, 960, 720);
         bg->setFillColor(0, 0, 1);
@@ -123,7 +127,8 @@ TEST_F(Graphics, MaskClipsDrawingAndTouchesOnImagesAndGroups) {
         const char* what;
         bool group, cpu;
     };
-    for (Case c : {Case{"image", false, false}, Case{"group", true, false}, Case{"image on the CPU", false, true}}) {
+    for (Case c :
+         {Case{"image", false, false}, Case{"group", true, false}, Case{"image on the CPU", false, true}}) {
         SCOPED_TRACE(c.what);
         effects::forceCpuMasks(c.cpu);
         ObjPtr masked;
@@ -321,6 +326,12 @@ TEST_F(Graphics, CanvasKeepsDabsSavesAndSurvivesALostTarget) {
 
     // A lost target is rebuilt from the CPU copy and the dabs since.
     cv->targetLost();
+    s = shot();
+    EXPECT_TRUE(near(px(s, 430, 360), kRed));
+    EXPECT_TRUE(near(px(s, 530, 360), {0, 255, 0, 255}));
+
+    // Textures dropped (a renderer change): the picture is copied to the CPU first and comes back.
+    images::dropTextures();
     s = shot();
     EXPECT_TRUE(near(px(s, 430, 360), kRed));
     EXPECT_TRUE(near(px(s, 530, 360), {0, 255, 0, 255}));

@@ -13,7 +13,8 @@ gfx::Polygon outline(const std::string& path, int coarseness, BaseDir base, bool
 
 std::vector<double> outlinePoints(const std::string& path, int coarseness, BaseDir base, bool simplify) {
     std::vector<double> out;
-    for (const auto& p : outline(path, coarseness, base, simplify)) out.insert(out.end(), {double(p.x), double(p.y)});
+    for (const auto& p : outline(path, coarseness, base, simplify))
+        out.insert(out.end(), {double(p.x), double(p.y)});
     return out;
 }
 

@@ -16,7 +16,7 @@
 namespace lumo {
 
 class Sprite : public Image {
-public:
+  public:
     Sprite();
 
     gfx::ImageSheet sheet;
@@ -41,7 +41,7 @@ public:
     // Shows the current frame now (the per-frame listener calls it; setters call it too).
     void update();
 
-private:
+  private:
     void show(const gfx::FrameAtResult& r);
     gfx::SpritePlayer player_;
     gfx::FrameAtResult shown_;
@@ -66,7 +66,8 @@ std::shared_ptr<Sprite> newSprite(Group* parent, const std::string& path, gfx::I
 // One sheet frame as a still image (a picture cut into tiles). A missing frame gives an image
 // that draws nothing, with a log line.
 std::shared_ptr<Image> newFrameImage(Group* parent, const std::string& path, const gfx::ImageSheet& sheet,
-                                     int frame, double x = 0, double y = 0, BaseDir base = BaseDir::Resources);
+                                     int frame, double x = 0, double y = 0,
+                                     BaseDir base = BaseDir::Resources);
 
 }  // namespace sprite
 }  // namespace lumo

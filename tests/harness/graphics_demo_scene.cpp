@@ -58,16 +58,20 @@ void paintPictures() {
         rgba(p, v, v, v);
     });
     picture("gd_star.png", 120, 120, [](int x, int y, uint8_t* p) {
-        if (inStar(x + 0.5, y + 0.5, 120)) rgba(p, 255, 210, 40);
-        else rgba(p, 0, 0, 0, 0);
+        if (inStar(x + 0.5, y + 0.5, 120))
+            rgba(p, 255, 210, 40);
+        else
+            rgba(p, 0, 0, 0, 0);
     });
     picture("gd_sheet.png", 256, 64, [](int x, int y, uint8_t* p) {
         // Four frames of a ball bouncing inside its frame.
         int f = x / 64, lx = x % 64;
         double by = 16 + 12 * f;
         double d = std::hypot(lx + 0.5 - 32, y + 0.5 - by);
-        if (d < 14) rgba(p, 230, 60 + 40 * f, 60);
-        else rgba(p, 0, 0, 0, 0);
+        if (d < 14)
+            rgba(p, 230, 60 + 40 * f, 60);
+        else
+            rgba(p, 0, 0, 0, 0);
     });
     picture("gd_dot.png", 32, 32, [](int x, int y, uint8_t* p) {
         double d = std::hypot(x + 0.5 - 16, y + 0.5 - 16);
@@ -96,7 +100,7 @@ std::shared_ptr<Text> label(Group* g, const std::string& s, double x, double y) 
 }
 
 class GraphicsDemo : public Scene {
-public:
+  public:
     void create(SceneEvent&) override {
         paintPictures();
         Group* v = view.get();
@@ -156,9 +160,10 @@ public:
         g2->setProp(Prop::BlurH, 20);
         g2->setProp(Prop::BlurV, 20);
         std::weak_ptr<Image> wg2 = g2;
-        tween::to(g2, {{Prop::BlurH, 0}, {Prop::BlurV, 0}}, {.time = 1000, .delay = 3000, .onComplete = [wg2] {
-                                                                 if (auto o = wg2.lock()) o->effect.reset();
-                                                             }});
+        tween::to(g2, {{Prop::BlurH, 0}, {Prop::BlurV, 0}},
+                  {.time = 1000, .delay = 3000, .onComplete = [wg2] {
+                       if (auto o = wg2.lock()) o->effect.reset();
+                   }});
         label(v, "blur 20 -> 0", 300, 420);
 
         auto shadow = display::newRoundedRect(v, 498, 338, 120, 80, 16);
@@ -173,7 +178,8 @@ public:
         auto sw = display::newImage(v, "gd_photo.png", 760, 330, kDocs);
         sw->xScale = sw->yScale = 0.9;
         effects::setEffect(*sw, "swirl");
-        tween::to(sw, {{Prop::Intensity, 0.08}}, {.time = 1500, .easing = ease::continuousLoop, .iterations = 0});
+        tween::to(sw, {{Prop::Intensity, 0.08}},
+                  {.time = 1500, .easing = ease::continuousLoop, .iterations = 0});
         sw->setProp(Prop::Intensity, 0.05);
         label(v, "swirl", 760, 420);
 
@@ -188,7 +194,10 @@ public:
         label(v, "distortion", 110, 660);
 
         gfx::ImageSheet sheet = sprite::uniformSheet("gd_sheet.png", 64, 64, 4, kDocs);
-        gfx::SpriteSequence bounce{.name = "bounce", .start = 1, .count = 4, .timeMs = 600,
+        gfx::SpriteSequence bounce{.name = "bounce",
+                                   .start = 1,
+                                   .count = 4,
+                                   .timeMs = 600,
                                    .loopDirection = gfx::LoopDirection::bounce};
         auto sp = sprite::newSprite(v, "gd_sheet.png", sheet, {bounce}, kDocs);
         sp->x = 260, sp->y = 560;
@@ -228,7 +237,7 @@ public:
         });
     }
 
-private:
+  private:
     // A few tinted dabs a frame along a curve: earlier ones stay without being drawn again.
     void paintDabs(double t) {
         if (!view || !canvas_ || dabs_ > 600) return;
