@@ -18,17 +18,22 @@ def build(family, weight, subsets, dest, family_name, style_name):
     for s in subsets:
         f = TTFont(os.path.join(NODE, f"@fontsource/{family}/files/{family}-{s}-{weight}-normal.woff"))
         f.flavor = None
+        f.recalcTimestamp = False
         p = os.path.join(WORK, f"fonts/{family}-{s}-{weight}.ttf")
         os.makedirs(os.path.dirname(p), exist_ok=True)
         f.save(p)
         parts.append(p)
     font = merge.Merger().merge(parts)
+    # keep the source's dates, so that a rebuild gives the same file
+    src_head = TTFont(parts[0])["head"]
+    font["head"].created, font["head"].modified = src_head.created, src_head.modified
     names = font["name"]
     names.setName(family_name, 1, 3, 1, 0x409)
     names.setName(style_name, 2, 3, 1, 0x409)
     names.setName(f"{family_name} {style_name}", 4, 3, 1, 0x409)
     names.setName(f"{family_name.replace(' ', '')}-{style_name}", 6, 3, 1, 0x409)
     path = out(dest)
+    font.recalcTimestamp = False
     font.save(path)
     cmap = TTFont(path).getBestCmap()
     missing = [c for c in NEEDED if ord(c) not in cmap]

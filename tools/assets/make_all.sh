@@ -39,7 +39,8 @@ voice_engines() {
 
 setup() {
     need_apt librsvg2-bin sox libsox-fmt-mp3 lame fluidsynth fluid-soundfont-gm pngquant espeak-ng \
-        python3-pil python3-numpy python3-fonttools python3-brotli fonts-dejavu-core nodejs npm
+        python3-pil python3-numpy python3-fonttools python3-brotli fonts-dejavu-core
+    command -v npm >/dev/null || need_apt nodejs npm
     voice_engines
     [ -d node_modules/@iconify-json/fluent-emoji ] || npm ci --no-audit --no-fund >/dev/null
 }

@@ -74,7 +74,7 @@ def render(song, beats, dest, keep_from_beats=None, fade_out=0.0, bitrate=64, ga
         fx += ["trim", "0", f"{beats * spb + 1.2:.4f}"]  # the notes and a short ring-out
     if fade_out:
         fx += ["fade", "0", "-0", str(fade_out)]
-    subprocess.run(["sox", wav, "-c", "1", cut, *fx, "gain", "-n", "-1.5"], check=True)
+    subprocess.run(["sox", "-R", wav, "-c", "1", cut, *fx, "gain", "-n", "-1.5"], check=True)
     subprocess.run(["lame", "--quiet", "-m", "m", "-b", str(bitrate), cut, out(dest)], check=True)
 
 

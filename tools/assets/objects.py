@@ -76,10 +76,10 @@ def dirty(img, seed):
     clay = np.array([150, 105, 62], np.float32)
     dull = rgb * 0.35 + grey * 0.25 + clay * 0.4 * (grey / 160.0)
     # mud blotches: smooth noise thresholded
-    noise = rnd.random((SIZE // 12 + 2, SIZE // 12 + 2)).astype(np.float32)
+    noise = rnd.random((SIZE // 20 + 2, SIZE // 20 + 2)).astype(np.float32)
     n = Image.fromarray((noise * 255).astype(np.uint8)).resize((SIZE, SIZE), Image.BICUBIC)
-    n = np.asarray(n.filter(ImageFilter.GaussianBlur(4)), dtype=np.float32) / 255.0
-    mud = np.clip((n - 0.45) * 5, 0, 1)[..., None]
+    n = np.asarray(n.filter(ImageFilter.GaussianBlur(6)), dtype=np.float32) / 255.0
+    mud = np.clip((n - 0.5) * 4, 0, 1)[..., None]
     mudcol = np.array([110, 72, 40], np.float32)
     speck = (rnd.random((SIZE, SIZE)) > 0.985)[..., None] * 0.6
     outc = dull * (1 - mud * 0.85) + mudcol * mud * 0.85

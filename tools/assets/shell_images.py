@@ -63,11 +63,24 @@ def logo_with_sun(ru=False, size=150):
     return trim(c, 4)
 
 
+def menu_logo(ru=False):
+    """The menu's title: a big smiling sun with the name across it, compact enough to sit between the
+    tiles of the first screen (about 460 x 340, drawn at 0.6)."""
+    word = product_logo(ru, 110)
+    word = fit(word, 460, int(460 * word.height / word.width))
+    sun = art.soft_glow(330, "#FFF59D", 0.8)
+    face = drop_shadow(emoji("sun-with-face", 230), 0, 6, 6, 60)
+    c = Image.new("RGBA", (470, 350), (0, 0, 0, 0))
+    c.alpha_composite(sun, ((470 - sun.width) // 2, -30))
+    c.alpha_composite(face, ((470 - face.width) // 2, 0))
+    c.alpha_composite(word, ((470 - word.width) // 2, 350 - word.height))
+    return trim(c, 2)
+
+
 def logos():
     for ru in (False, True):
         suf = "_ru" if ru else ""
-        big = logo_with_sun(ru, 160)  # menu logo, drawn at 0.6 to 0.76
-        save_png(fit(big, 1000, int(1000 * big.height / big.width)), f"menus/logo{suf}.png")
+        save_png(menu_logo(ru), f"menus/logo{suf}.png")  # drawn at 0.6 to 0.76 between the tiles
         prod = logo_with_sun(ru, 120)  # splash and rate prompt
         save_png(prod, f"images/logo_lumotiks{suf}.png")
 
@@ -123,8 +136,60 @@ def letter_block(ch, col):
     return im
 
 
+def drawn_motifs():
+    """Tile art that no single emoji says: dot-to-dot, a tilt maze, stacked jars, tangram pieces."""
+    import art as _a
+    m = {}
+    # dot-to-dot: a star traced through numbered dots, half drawn
+    pts = []
+    for i in range(10):
+        r = 80 if i % 2 == 0 else 36
+        a = math.radians(-90 + i * 36)
+        pts.append((100 + r * math.cos(a), 104 + r * math.sin(a)))
+    body = '<polyline points="' + " ".join(f"{x:.0f},{y:.0f}" for x, y in pts[:7]) + \
+        '" fill="none" stroke="#FFEB3B" stroke-width="9" stroke-linejoin="round" stroke-linecap="round"/>'
+    body += '<polyline points="' + " ".join(f"{x:.0f},{y:.0f}" for x, y in pts[6:] + pts[:1]) + \
+        '" fill="none" stroke="#FFFFFF" stroke-width="4" stroke-dasharray="3 10" stroke-linecap="round"/>'
+    for i, (x, y) in enumerate(pts):
+        body += (f'<circle cx="{x:.0f}" cy="{y:.0f}" r="11" fill="#FFFFFF" stroke="#5E35B1" stroke-width="3"/>'
+                 f'<text x="{x:.0f}" y="{y + 5:.0f}" font-size="13" text-anchor="middle" font-family="Comic Relief" '
+                 f'font-weight="bold" fill="#5E35B1">{i + 1}</text>')
+    m[4] = render_svg(svg_doc(200, 200, body))
+    # tilt maze: walls, a ball and a flag
+    walls = ["M20 20 H180 V180 H20 Z", "M60 20 V120", "M60 150 V180", "M100 60 V180", "M100 60 H150",
+             "M140 100 H180", "M20 60 H40"]
+    body = "".join(f'<path d="{w}" fill="none" stroke="#FFFFFF" stroke-width="12" stroke-linecap="round" '
+                   f'stroke-linejoin="round"/>' for w in walls)
+    body += ('<circle cx="40" cy="160" r="14" fill="#FF7043" stroke="#fff" stroke-width="3"/>'
+             '<line x1="160" y1="140" x2="160" y2="172" stroke="#6D4C41" stroke-width="4"/>'
+             '<path d="M160 140 L182 148 L160 156 Z" fill="#FFEB3B"/>')
+    m[13] = render_svg(svg_doc(200, 200, body))
+    # jar stacking: three jars piled up
+    def jar(x, y, w, h, c):
+        return (f'<rect x="{x - w / 2}" y="{y - h}" width="{w}" height="{h}" rx="{w * .25}" fill="{c}" stroke="#fff" '
+                f'stroke-width="4"/><rect x="{x - w * .35}" y="{y - h - 12}" width="{w * .7}" height="14" rx="5" '
+                f'fill="#E53935" stroke="#fff" stroke-width="3"/><rect x="{x - w * .3}" y="{y - h * .6}" '
+                f'width="{w * .6}" height="{h * .3}" rx="5" fill="#FFFFFF" opacity="0.75"/>')
+    body = jar(100, 196, 110, 70, "#FFB300") + jar(92, 112, 84, 56, "#66BB6A") + jar(106, 44, 60, 36, "#42A5F5")
+    m[18] = render_svg(svg_doc(200, 200, body))
+    # tangram: a little house of seven pieces
+    P = [("M20 110 L100 30 L180 110 Z", "#EF5350"), ("M40 110 H110 V180 H40 Z", "#42A5F5"),
+         ("M110 110 H160 V180 H110 Z", "#66BB6A"), ("M110 110 L160 110 L160 60 Z", "#FFCA28"),
+         ("M60 130 H90 V180 H60 Z", "#7E57C2"), ("M125 125 H150 V150 H125 Z", "#FFFFFF"),
+         ("M130 40 H150 V70 L130 80 Z", "#8D6E63")]
+    body = "".join(f'<path d="{d}" fill="{c}" stroke="#FFFFFF" stroke-width="5" stroke-linejoin="round"/>'
+                   for d, c in P)
+    m[23] = render_svg(svg_doc(200, 200, body))
+    return m
+
+
 def tiles():
     S = 216
+    motifs = drawn_motifs()
+    TILES[4] = (TILES[4][0], TILES[4][1], [(motifs[4], .78, .5, .5, 0)])
+    TILES[13] = (TILES[13][0], TILES[13][1], [(motifs[13], .74, .5, .5, 0)])
+    TILES[18] = (TILES[18][0], TILES[18][1], [(motifs[18], .72, .5, .52, 0)])
+    TILES[23] = (TILES[23][0], TILES[23][1], [(motifs[23], .74, .5, .5, 0)])
     for n, (c1, c2, layers) in TILES.items():
         save_png(art.tile(S, c1, c2, layers), f"menus/icon{n}.png")
     # word search: letter blocks under the magnifier, Latin and Cyrillic

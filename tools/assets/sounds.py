@@ -17,7 +17,7 @@ def tmp(ext="wav"):
 
 
 def sox(*args):
-    r = subprocess.run(["sox", *map(str, args)], capture_output=True)
+    r = subprocess.run(["sox", "-R", *map(str, args)], capture_output=True)  # -R: repeatable dither and noise
     if r.returncode != 0:
         raise RuntimeError("sox " + " ".join(map(str, args)) + "\n" + r.stderr.decode())
 

@@ -32,6 +32,8 @@ FAMILY = ["dad", "girl", "boy", "pirla"]
 
 
 def run(args, **kw):
+    if args[0] == "sox":
+        args = ["sox", "-R"] + args[1:]  # repeatable dither, so a rerun gives the same files
     r = subprocess.run(args, capture_output=True, **kw)
     if r.returncode != 0:
         raise RuntimeError(" ".join(args) + "\n" + r.stderr.decode(errors="replace"))
