@@ -114,16 +114,23 @@ TEST(Juego1Intro, TalksToTheVoiceOverWhileDragonfliesDriftThenGoesToTheGame) {
 }
 
 TEST(Juego1Intro, SkipLeavesAtOnceAndNothingOfTheScriptFollows) {
-    test::Harness h;
+    test::HarnessOptions o;
+    o.locale = "ru_RU";
+    test::Harness h(o);
     SceneLog seen;
     ASSERT_TRUE(h.waitForScene("intro", 11000));
     G().MusicOn = false;
     toIntro(h);
-    auto sounds = started();
-    EXPECT_TRUE(has(sounds, "audio_en/juego1/intro.mp3"));  // the voice-over plays alone
-    EXPECT_FALSE(has(sounds, "music/musica5.mp3"));
+    int voice = 0;
+    for (const auto& s : audio::takeStarted()) {
+        EXPECT_NE(s.file, "music/musica5.mp3");  // the voice-over plays alone
+        if (s.file == "audio_ru/juego1/intro.mp3") voice = s.channel;
+    }
+    ASSERT_GT(voice, 0);
     h.advance(1000);
+    EXPECT_TRUE(audio::isPlaying(voice));
     h.tap(G().RIGHT - 52, 52);
+    EXPECT_FALSE(audio::isPlaying(voice));
     EXPECT_TRUE(has(started(), "mp3/button.mp3"));
     EXPECT_FALSE(named(h, "buttonNEXT")->isVisible);
     ASSERT_TRUE(h.waitForScene("juego1", 400));
@@ -326,6 +333,35 @@ TEST(Juego1, HomeDuringADigLeavesNothingRunning) {
     EXPECT_TRUE(h.findByImage("particle1.png").empty());
     EXPECT_FALSE(find(h, 2));
     EXPECT_EQ(h.scene(), "intro");
+}
+
+TEST(Juego1, OnAWideScreenBackdropsStretchAndTheSceneKeepsToTheVisibleLeftEdge) {
+    test::HarnessOptions o;
+    o.width = 1560;  // a 2340 x 1080 phone at scale 1.5
+    o.height = 720;
+    test::Harness h(o);
+    toIntro(h);
+    ASSERT_EQ(G().LEFT, -300);
+    auto fondo = h.findByImage("juego1/fondo1.png");
+    ASSERT_EQ(fondo.size(), 1u);
+    EXPECT_DOUBLE_EQ(fondo[0]->xScale, 1560.0 / 1280);
+    // The cut-scene's characters keep their design places; its buttons go to the corners.
+    EXPECT_EQ(named(h, "dad")->x, 180);
+    EXPECT_EQ(named(h, "arqueologo")->x, 700);
+    EXPECT_EQ(named(h, "buttonNEXT")->x, G().RIGHT - 52);
+    EXPECT_EQ(named(h, "buttonBACK")->x, G().LEFT + 52);
+
+    h.tap(G().RIGHT - 52, 52);
+    ASSERT_TRUE(h.waitForScene("juego1", 600));
+    EXPECT_DOUBLE_EQ(h.findByImage("juego1/fondo2.png")[0]->xScale, 1560.0 / 1280);
+    EXPECT_EQ(named(h, "pirla")->x, 110 - 150);
+    EXPECT_EQ(named(h, "home")->x, G().LEFT + 52);
+    h.advance(3300);
+    auto spot = digOne(h, 1);
+    ASSERT_TRUE(spot);
+    EXPECT_TRUE(spot->x == 362.5 || spot->x == 787.5) << spot->x;  // the board does not follow LEFT
+    h.advance(4350);
+    EXPECT_NEAR(find(h, 1)->x, 100 - 150, 1e-6);
 }
 
 }  // namespace
