@@ -152,8 +152,8 @@ TEST(Juego1Intro, HomeGoesBackToTheMenu) {
 
 // ---- the game
 
-// The current find (the last one brought in) and the spots of the turn.
-ObjPtr find(test::Harness& h, int j) {
+// Find j of the current turn (null before it comes in).
+ObjPtr findOf(test::Harness& h, int j) {
     return named(h, "hallazgo" + std::to_string(j));
 }
 
@@ -186,7 +186,7 @@ ObjPtr otherSpot(test::Harness& h, const ObjPtr& own) {
 ObjPtr waitFind(test::Harness& h, int j, double ms) {
     const double end = h.now() + ms;
     while (h.now() < end) {
-        auto f = find(h, j);
+        auto f = findOf(h, j);
         if (f && f->hasTouch()) return f;
         h.frame();
     }
@@ -290,7 +290,7 @@ TEST(Juego1, FindsSnapOnlyOntoTheirOwnOutlineAndTurnsEndInCelebrations) {
     EXPECT_NEAR(f->x, 100 + G().LEFT / 2, 1e-6);
     EXPECT_NEAR(f->y, 70, 1e-6);
     EXPECT_NEAR(f->xScale, 0.8, 1e-6);
-    EXPECT_FALSE(find(h, 2));
+    EXPECT_FALSE(findOf(h, 2));
     h.advance(700);  // the next find comes in 5000 ms after the snap
 
     for (int turn = 1; turn <= 3; ++turn) {
@@ -331,7 +331,7 @@ TEST(Juego1, HomeDuringADigLeavesNothingRunning) {
     for (const auto& s : started())
         EXPECT_TRUE(s.rfind("mp3/", 0) != 0 && s.rfind("audio_", 0) != 0) << s << " after home";
     EXPECT_TRUE(h.findByImage("particle1.png").empty());
-    EXPECT_FALSE(find(h, 2));
+    EXPECT_FALSE(findOf(h, 2));
     EXPECT_EQ(h.scene(), "intro");
 }
 
@@ -361,7 +361,7 @@ TEST(Juego1, OnAWideScreenBackdropsStretchAndTheSceneKeepsToTheVisibleLeftEdge) 
     ASSERT_TRUE(spot);
     EXPECT_TRUE(spot->x == 362.5 || spot->x == 787.5) << spot->x;  // the board does not follow LEFT
     h.advance(4350);
-    EXPECT_NEAR(find(h, 1)->x, 100 - 150, 1e-6);
+    EXPECT_NEAR(findOf(h, 1)->x, 100 - 150, 1e-6);
 }
 
 }  // namespace
