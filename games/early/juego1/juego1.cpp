@@ -3,8 +3,9 @@
 // pirla digs it out in a spray of mud, and the clean object flies to a column on the
 // left. After the fourth find a celebration shows and the next turn follows.
 //
-// Map: module state; create; show; nuevoturno; nuevacosa; the find (pulse, touch);
-// the dig; victoria; CirculoEstrellas; hide.
+// Map: the find; create; show; hide; nuevoturno; nuevacosa; the find's pulse and touch;
+// the dig; victoria; CirculoEstrellas; home; the module state.
+//
 // Pictures and sounds of the game's own folder, "juego" + nJuego: assets-base: juego1/
 #include <map>
 #include <memory>
