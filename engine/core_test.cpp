@@ -356,6 +356,10 @@ TEST(Widgets, ButtonReleasesOnlyInside) {
     h.move(700, 700);
     h.up(700, 700);
     EXPECT_EQ(released, 1);
+    // A finger that only lifts over the button (its touch began elsewhere) does nothing.
+    h.down(700, 700);
+    h.up(300, 300);
+    EXPECT_EQ(released, 1);
     b->isVisible = false;
     h.tap(300, 300);
     EXPECT_EQ(released, 1);

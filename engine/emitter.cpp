@@ -9,7 +9,7 @@
 
 namespace lumo {
 
-Emitter::Emitter(gfx::ParticleDef def, std::string texturePath, BaseDir base)
+ParticleEmitter::ParticleEmitter(gfx::ParticleDef def, std::string texturePath, BaseDir base)
     : system_(std::move(def)), texture_(std::move(texturePath)), base_(base), last_(runtime::now()) {
     runtime::addEnterFrame(life(), [this](double) {
         double t = runtime::now();
@@ -18,22 +18,22 @@ Emitter::Emitter(gfx::ParticleDef def, std::string texturePath, BaseDir base)
     });
 }
 
-void Emitter::start() {
+void ParticleEmitter::start() {
     system_.start();
 }
-void Emitter::stop() {
+void ParticleEmitter::stop() {
     system_.stop();
 }
-void Emitter::pause() {
+void ParticleEmitter::pause() {
     system_.pause();
 }
 
-void Emitter::advance(double dtMs) {
+void ParticleEmitter::advance(double dtMs) {
     system_.setPosition(float(x), float(y));
     system_.update(dtMs / 1000.0);
 }
 
-Rect Emitter::localBounds() const {
+Rect ParticleEmitter::localBounds() const {
     Rect r = Rect::none();
     for (const auto& p : system_.particles()) {
         double h = p.size / 2;
@@ -43,7 +43,7 @@ Rect Emitter::localBounds() const {
     return r;
 }
 
-void Emitter::draw(RenderContext& rc, const Affine& m, double alpha) const {
+void ParticleEmitter::draw(RenderContext& rc, const Affine& m, double alpha) const {
     const auto& ps = system_.particles();
     if (ps.empty()) return;
     // Particles are in the parent's coordinates: undo the emitter's own transform.
@@ -60,11 +60,11 @@ void Emitter::draw(RenderContext& rc, const Affine& m, double alpha) const {
     }
 }
 
-namespace emitter {
+namespace particles {
 
-std::shared_ptr<Emitter> newEmitter(Group* parent, const gfx::ParticleDef& def,
+std::shared_ptr<ParticleEmitter> newEmitter(Group* parent, const gfx::ParticleDef& def,
                                     const std::string& texturePath, double x, double y, BaseDir base) {
-    auto e = std::make_shared<Emitter>(def, texturePath, base);
+    auto e = std::make_shared<ParticleEmitter>(def, texturePath, base);
     e->x = x;
     e->y = y;
     e->advance(0);
@@ -73,7 +73,7 @@ std::shared_ptr<Emitter> newEmitter(Group* parent, const gfx::ParticleDef& def,
     return e;
 }
 
-std::shared_ptr<Emitter> newEmitter(Group* parent, const std::string& definitionPath, double x, double y,
+std::shared_ptr<ParticleEmitter> newEmitter(Group* parent, const std::string& definitionPath, double x, double y,
                                     BaseDir base) {
     gfx::ParticleDef def;
     auto text = resources::readText(definitionPath, base);
@@ -89,5 +89,5 @@ std::shared_ptr<Emitter> newEmitter(Group* parent, const std::string& definition
     return newEmitter(parent, def, tex, x, y, base);
 }
 
-}  // namespace emitter
+}  // namespace particles
 }  // namespace lumo

@@ -12,9 +12,9 @@
 
 namespace lumo {
 
-class Emitter : public CustomObject {
+class ParticleEmitter : public CustomObject {
   public:
-    Emitter(gfx::ParticleDef def, std::string texturePath, BaseDir base);
+    ParticleEmitter(gfx::ParticleDef def, std::string texturePath, BaseDir base);
 
     // Resumes after pause; after stop (or the end of the definition's duration) emits afresh.
     void start();
@@ -41,18 +41,18 @@ class Emitter : public CustomObject {
     double last_ = 0;
 };
 
-namespace emitter {
+namespace particles {
 
 // An emitter from a definition file (resources by default) at x, y, emitting at once. A missing or
 // bad file gives the default definition with a log line; the texture is read relative to the
 // definition's folder.
-std::shared_ptr<Emitter> newEmitter(Group* parent, const std::string& definitionPath, double x = 0,
+std::shared_ptr<ParticleEmitter> newEmitter(Group* parent, const std::string& definitionPath, double x = 0,
                                     double y = 0, BaseDir base = BaseDir::Resources);
 // The same from a definition in memory; texturePath is the full relative path of the texture
 // (empty: plain squares).
-std::shared_ptr<Emitter> newEmitter(Group* parent, const gfx::ParticleDef& def,
+std::shared_ptr<ParticleEmitter> newEmitter(Group* parent, const gfx::ParticleDef& def,
                                     const std::string& texturePath, double x = 0, double y = 0,
                                     BaseDir base = BaseDir::Resources);
 
-}  // namespace emitter
+}  // namespace particles
 }  // namespace lumo

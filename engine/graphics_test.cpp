@@ -437,7 +437,7 @@ TEST_F(Graphics, EmitterEmitsAtItsRateAndStopsWithItsGroup) {
         << R"({"maxParticles": 20, "particleLifespan": 2, "speed": 100, "angleVariance": 180,
               "startParticleSize": 8, "blendFuncDestination": 1, "textureFileName": ""})";
     auto g = display::newGroup(root_.get());
-    auto e = emitter::newEmitter(g.get(), "chispas.json", 300, 300);
+    auto e = particles::newEmitter(g.get(), "chispas.json", 300, 300);
     h_->advance(1000);
     // 20 / 2 = 10 a second.
     EXPECT_NEAR(double(e->system().emittedCount()), 10, 1);
@@ -460,7 +460,7 @@ TEST_F(Graphics, EmitterEmitsAtItsRateAndStopsWithItsGroup) {
     h_->advance(500);
     EXPECT_EQ(e->system().emittedCount(), n);
 
-    auto missing = emitter::newEmitter(root_.get(), "nada.json");
+    auto missing = particles::newEmitter(root_.get(), "nada.json");
     EXPECT_TRUE(h_->logged("particles: cannot read nada.json"));
 }
 

@@ -49,16 +49,25 @@ std::shared_ptr<ImageButton> newButton(Group* parent, const ButtonOptions& o) {
         switch (e.phase) {
             case TouchPhase::Began:
                 runtime::setFocus(self.get(), e.id);
+                self->activeTouch = e.id;
                 self->setPressed(true);
                 if (self->onPress) self->onPress(e);
                 break;
-            case TouchPhase::Moved: self->setPressed(inside); break;
-            case TouchPhase::Ended:
+            case TouchPhase::Moved:
+                if (self->activeTouch == e.id) self->setPressed(inside);
+                break;
+            case TouchPhase::Ended: {
+                bool mine = self->activeTouch == e.id;
+                if (!mine) break;
+                self->activeTouch = -1;
                 self->setPressed(false);
                 runtime::setFocus(nullptr, e.id);
                 if (inside && self->onRelease) self->onRelease(e);
                 break;
+            }
             case TouchPhase::Cancelled:
+                if (self->activeTouch != e.id) break;
+                self->activeTouch = -1;
                 self->setPressed(false);
                 runtime::setFocus(nullptr, e.id);
                 break;

@@ -8,7 +8,8 @@
 namespace lumo {
 
 // A button from a default and an optional pressed image, with an optional label.
-// It shows pressed while the touch is inside, calls onRelease on "ended" inside, and
+// It shows pressed while the touch is inside, calls onRelease on "ended" inside of a
+// touch that began on it (a finger that only lifts over it does nothing), and
 // consumes every phase of its touches. A hidden button takes none.
 class ImageButton : public Group {
 public:
@@ -19,6 +20,9 @@ public:
     Color labelColor{0, 0, 0, 1}, labelOverColor{0, 0, 0, 0.5};
     bool pressed() const { return pressed_; }
     void setPressed(bool on);
+
+    // The touch that began on the button (-1: none); only it can release the button.
+    int activeTouch = -1;
 
 private:
     bool pressed_ = false;

@@ -213,7 +213,7 @@ class GraphicsDemo : public Scene {
         sky->setFillColor(0.08, 0.08, 0.15);
         auto base = display::newRect(v, 520, 610, 120, 12);
         base->setFillColor(0.3, 0.2, 0.15);
-        emitter::newEmitter(v, "gd_sparks.json", 520, 600, kDocs);
+        particles::newEmitter(v, "gd_sparks.json", 520, 600, kDocs);
         label(v, "particles", 520, 660);
 
         auto frame = display::newRect(v, 760, 555, 244, 164);

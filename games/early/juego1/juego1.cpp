@@ -13,6 +13,7 @@
 
 #include "engine/audio.h"
 #include "engine/display.h"
+#include "engine/emitter.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/runtime.h"
@@ -20,7 +21,6 @@
 #include "engine/timer.h"
 #include "engine/tween.h"
 #include "engine/widgets.h"
-#include "games/early/juego1/juego1_barro.h"
 #include "games/early/juego1/juego1_logic.h"
 #include "kit/emitter.h"
 #include "kit/skelo.h"
@@ -75,7 +75,9 @@ class Juego1 : public Scene {
         pirlaList_.add(pirla_);
 
         Punto em = lugarEmisor(g.LEFT);
-        barro_ = nuevoBarro(v, em.x, em.y);
+        barro_ = particles::newEmitter(v, "barro1.json", em.x, em.y);
+        barro_->pause();
+        barro_->name = "barro1";
 
         ButtonOptions home;
         home.defaultFile = "images/home.png";
@@ -131,7 +133,7 @@ class Juego1 : public Scene {
         timer::cancel(paso_);
         pirlaList_.stop();
         // The view lives on through the transition: no more mud while it fades.
-        paraBarro(barro_);
+        barro_->stop();
     }
 
   private:
@@ -348,7 +350,7 @@ class Juego1 : public Scene {
                                                                barro_->toFront();
                                                                barro_->x = S.x + kOffsetEmisor.x;
                                                                barro_->y = S.y + kOffsetEmisor.y;
-                                                               arrancaBarro(barro_);
+                                                               barro_->start();
                                                            }});
                     break;
                 case Excavacion::Limpio:
@@ -379,7 +381,7 @@ class Juego1 : public Scene {
                         if (!gr) return;
                         suena("mp3/campanas6.mp3");
                         CirculoEstrellas(gr->x, gr->y);
-                        paraBarro(barro_);
+                        barro_->stop();
                         Punto p = lugarPirla(G().LEFT);
                         pirla_.skeleton->group->x = p.x;
                         pirla_.skeleton->group->y = p.y;
@@ -425,7 +427,7 @@ class Juego1 : public Scene {
     SkeletonList pirlaList_;
     SkeletonHandle pirla_;
     std::string carpeta_;
-    ObjPtr barro_;
+    std::shared_ptr<ParticleEmitter> barro_;
     std::shared_ptr<ImageButton> home_;
     std::map<std::string, audio::SoundPtr> sonidos_;
     audio::SoundPtr soundIntro_;

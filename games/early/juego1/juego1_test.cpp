@@ -12,7 +12,7 @@
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
-#include "games/early/juego1/juego1_barro.h"
+#include "engine/emitter.h"
 #include "games/early/juego1/juego1_logic.h"
 #include "kit/skelo.h"
 #include "shell/globals.h"
@@ -45,6 +45,12 @@ std::vector<std::string> started() {
 
 bool has(const std::vector<std::string>& v, const std::string& s) {
     return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+// Whether the mud emitter is spraying.
+bool activo(const ObjPtr& o) {
+    auto* e = dynamic_cast<ParticleEmitter*>(o.get());
+    return e && e->isEmitting() && !e->isPaused();
 }
 
 ObjPtr named(test::Harness& h, const std::string& name) {
@@ -319,11 +325,11 @@ TEST(Juego1, HomeDuringADigLeavesNothingRunning) {
     h.advance(1000);  // mud flying, clean object still hidden
     auto barro = named(h, "barro1");
     ASSERT_TRUE(barro);
-    EXPECT_TRUE(juego1::barroActivo(barro));
+    EXPECT_TRUE(activo(barro));
     started();
     h.tap(G().LEFT + 52, 52);
     EXPECT_TRUE(has(started(), "mp3/button.mp3"));
-    EXPECT_FALSE(juego1::barroActivo(barro));
+    EXPECT_FALSE(activo(barro));
     ASSERT_TRUE(h.waitForScene("intro", 700));
     EXPECT_EQ(scenes::get("juego1"), nullptr);
     started();
