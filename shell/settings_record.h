@@ -31,7 +31,7 @@ constexpr std::array<int, kSettingsEntries> filledInts(int v) {
 }  // namespace detail
 
 // Fields in the order in which a new record is built (and encoded). The four
-// lists always hold exactly 99 entries; entry k of the spec's 1-based lists is
+// lists always hold exactly 99 entries; entry k of a list counted from 1 is
 // element k - 1 here (LEVELS[k - 1] belongs to game k, TANGRAM[k - 1] to figure k).
 struct TablaSettings {
     int NumInvitados = 0;
