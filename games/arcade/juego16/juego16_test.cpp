@@ -17,6 +17,7 @@
 #include "shell/globals.h"
 #include "shell/settings_record.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo::juego16 {
 namespace {
@@ -31,34 +32,14 @@ double rowY(int r) {
 class Juego16Test : public ::testing::Test {
   protected:
     void SetUp() override {
-        test::HarnessOptions o;
-        o.locale = locale;
-        h = std::make_unique<test::Harness>(o);
+        h = std::make_unique<test::Harness>(test::launchOptions("", locale));
     }
     void TearDown() override { h.reset(); }
 
     // From the start-up to the main menu, then the game-16 tile.
     void enterSetup() {
-        ASSERT_TRUE(h->waitForScene("intro", 11000)) << h->scene();
-        h->advance(300);
-        auto icon = h->findAll([](const DisplayObject& o) {
-            return o.kind == DisplayObject::Kind::Image &&
-                   static_cast<const Image&>(o).path.rfind("menus/icon16", 0) == 0 && !o.removed();
-        });
-        ASSERT_FALSE(icon.empty());
-        DisplayObject* tile = icon.back()->parent();
-        auto centre = [&] {
-            Rect b = tile->contentBounds();
-            return Vec2{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
-        };
-        Vec2 c = centre();
-        if (c.x > 900) {
-            // The tile lies on the board's second part: scroll it on screen.
-            auto* board = static_cast<ScrollView*>(tile->parent()->parent());
-            board->scrollToPosition(-(c.x - 480), 0);
-            c = centre();
-        }
-        h->tap(c.x, c.y);
+        ASSERT_TRUE(test::reachMenu(*h)) << h->scene();
+        ASSERT_TRUE(test::tapGameTile(*h, 16));
         ASSERT_TRUE(h->waitForScene("juego16_intro", 1500));
         EXPECT_EQ(G().nJuego, 16);
         sounds();

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/audio.h"
-#include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
@@ -16,26 +15,15 @@
 #include "games/early/juego1/juego1_logic.h"
 #include "kit/skelo.h"
 #include "shell/globals.h"
-#include "shell/menu_logic.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo {
 namespace {
 
 using juego1::Punto;
-
-// Every change of the current scene, in order.
-struct SceneLog {
-    std::vector<std::string> names;
-    ListenerId hook;
-    SceneLog() {
-        hook = runtime::addFrameHook(FramePhase::AfterScenes, [this] {
-            if (names.empty() || names.back() != scenes::current()) names.push_back(scenes::current());
-        });
-    }
-    ~SceneLog() { runtime::remove(hook); }
-    int count(const std::string& n) const { return int(std::count(names.begin(), names.end(), n)); }
-};
+using test::named;
+using test::SceneLog;
 
 std::vector<std::string> started() {
     std::vector<std::string> out;
@@ -53,34 +41,10 @@ bool activo(const ObjPtr& o) {
     return e && e->isEmitting() && !e->isPaused();
 }
 
-ObjPtr named(test::Harness& h, const std::string& name) {
-    auto all = h.findAll([&](const DisplayObject& o) { return o.name == name && !o.removed(); });
-    return all.empty() ? nullptr : all.back();
-}
-
-Vec2 centreOf(const ObjPtr& o) {
-    Rect b = o->contentBounds();
-    return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
-}
-
 // Menu -> tile of game 1 -> the cut-scene, shown.
 void toIntro(test::Harness& h) {
-    ASSERT_TRUE(h.waitForScene("intro", 11000)) << h.scene();
-    h.advance(300);
-    int pos = 0;
-    for (int p = 1; p <= kMenuTiles && !pos; ++p) {
-        int game = p <= kShuffledPositions ? int(prefs::getNumber("app", lvlKey(p)).value_or(0))
-                                           : kDefaultBoard[size_t(p - 1)];
-        if (game == 1) pos = p;
-    }
-    ASSERT_GT(pos, 0);
-    auto tile = named(h, "tile" + std::to_string(pos));
-    Vec2 c = centreOf(tile);
-    if (c.x > 900) {
-        std::static_pointer_cast<ScrollView>(named(h, "board"))->scrollToPosition(-(c.x - 480), 0);
-        c = centreOf(tile);
-    }
-    h.tap(c.x, c.y);
+    ASSERT_TRUE(test::reachMenu(h)) << h.scene();
+    ASSERT_TRUE(test::tapGameTile(h, 1));
     ASSERT_TRUE(h.waitForScene("juego1_intro", 1500)) << h.scene();
     EXPECT_EQ(G().nJuego, 1);
     EXPECT_EQ(G().nivel, 1);
@@ -120,9 +84,7 @@ TEST(Juego1Intro, TalksToTheVoiceOverWhileDragonfliesDriftThenGoesToTheGame) {
 }
 
 TEST(Juego1Intro, SkipLeavesAtOnceAndNothingOfTheScriptFollows) {
-    test::HarnessOptions o;
-    o.locale = "ru_RU";
-    test::Harness h(o);
+    test::Harness h(test::launchOptions("", "ru_RU"));
     SceneLog seen;
     ASSERT_TRUE(h.waitForScene("intro", 11000));
     G().MusicOn = false;
