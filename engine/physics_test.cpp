@@ -12,6 +12,7 @@
 
 #include "engine/runtime.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo {
 namespace {
@@ -29,9 +30,7 @@ class Physics : public ::testing::Test {
 protected:
     void SetUp() override {
         physics::stop();
-        test::HarnessOptions o;
-        o.boot = false;
-        h = std::make_unique<test::Harness>(o);
+        h = std::make_unique<test::Harness>(test::emptyStage());
         physics::setScale(30);
         physics::setGravity(0, 9.8);
         physics::start();

@@ -11,14 +11,13 @@
 #include "engine/documents.h"
 #include "engine/runtime.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo {
 namespace {
 
 TEST(ServicesInTheLoop, InterstitialTakesEveryTouchUntilClosed) {
-    test::HarnessOptions o;
-    o.boot = false;
-    test::Harness h(o);
+    test::Harness h(test::emptyStage());
     auto g = display::newGroup(stage::layer(Layer::Scenes));
     int below = 0;
     auto r = display::newRect(g.get(), 480, 360, 960, 720);
@@ -96,9 +95,7 @@ TEST(ServicesInTheLoop, SoundsRunOnTheVirtualClockAndOverridesApply) {
 }
 
 TEST(ServicesInTheLoop, ADocumentWrittenAgainShowsItsNewContent) {
-    test::HarnessOptions o;
-    o.boot = false;
-    test::Harness h(o);
+    test::Harness h(test::emptyStage());
     auto write = [](int w) {
         std::vector<uint8_t> px(size_t(w) * 8 * 4, 200);
         return documents::writePng("cuadro1.png", px.data(), w, 8, w * 4);

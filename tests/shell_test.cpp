@@ -36,7 +36,6 @@ using test::PrefFolder;
 using test::SceneLog;
 using test::storedRecord;
 
-
 // A stand-in for a game scene that is not part of the shell: it only takes the screen.
 class StandIn : public Scene {
   public:

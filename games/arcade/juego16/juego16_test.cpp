@@ -31,9 +31,7 @@ double rowY(int r) {
 
 class Juego16Test : public ::testing::Test {
   protected:
-    void SetUp() override {
-        h = std::make_unique<test::Harness>(test::launchOptions("", locale));
-    }
+    void SetUp() override { h = std::make_unique<test::Harness>(test::launchOptions("", locale)); }
     void TearDown() override { h.reset(); }
 
     // From the start-up to the main menu, then the game-16 tile.

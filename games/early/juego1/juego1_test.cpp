@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/emitter.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
-#include "engine/emitter.h"
 #include "games/early/juego1/juego1_logic.h"
 #include "kit/skelo.h"
 #include "shell/globals.h"
