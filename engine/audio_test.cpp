@@ -12,27 +12,14 @@
 #include <thread>
 
 #include "engine/log.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A silent 16-bit mono PCM WAV of `ms` milliseconds.
-void writeWav(const fs::path& p, int ms, int rate = 8000) {
-    const uint32_t samples = uint32_t(rate) * uint32_t(ms) / 1000, data = samples * 2;
-    std::ofstream f(p, std::ios::binary);
-    auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-    f << "RIFF";
-    u32(36 + data);
-    f << "WAVEfmt ";
-    u32(16), u16(1), u16(1), u32(uint32_t(rate)), u32(uint32_t(rate) * 2), u16(2), u16(16);
-    f << "data";
-    u32(data);
-    std::string zeros(data, '\0');
-    f.write(zeros.data(), zeros.size());
-}
+using test::writeWav;
 
 struct Done {
     int channel;

@@ -1,10 +1,6 @@
 // The services as the running app sees them: wired into the loop by the runtime.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include <filesystem>
-
 #include "engine/ads.h"
 #include "engine/audio.h"
 #include "engine/device.h"
@@ -50,27 +46,9 @@ TEST(ServicesInTheLoop, InterstitialTakesEveryTouchUntilClosed) {
 
 TEST(ServicesInTheLoop, SoundsRunOnTheVirtualClockAndOverridesApply) {
     // A 500 ms WAV written into a private asset folder.
-    auto dir = std::filesystem::temp_directory_path() / "lumotiks-sound-fixture";
-    std::filesystem::create_directories(dir / "mp3");
-    {
-        std::vector<int16_t> pcm(22050 / 2, 0);
-        SDL_RWops* rw = SDL_RWFromFile((dir / "mp3/beep.wav").c_str(), "wb");
-        ASSERT_NE(rw, nullptr);
-        uint32_t dataLen = uint32_t(pcm.size() * 2);
-        auto w32 = [&](uint32_t v) { SDL_WriteLE32(rw, v); };
-        auto w16 = [&](uint16_t v) { SDL_WriteLE16(rw, v); };
-        SDL_RWwrite(rw, "RIFF", 1, 4);
-        w32(36 + dataLen);
-        SDL_RWwrite(rw, "WAVEfmt ", 1, 8);
-        w32(16), w16(1), w16(1), w32(22050), w32(44100), w16(2), w16(16);
-        SDL_RWwrite(rw, "data", 1, 4);
-        w32(dataLen);
-        SDL_RWwrite(rw, pcm.data(), 1, dataLen);
-        SDL_RWclose(rw);
-    }
-    test::HarnessOptions o;
-    o.boot = false;
-    o.assets = dir.string();
+    test::AssetFolder assets("sound");
+    ASSERT_TRUE(test::writeWav(assets.path("mp3/beep.wav"), 500, 22050));
+    test::HarnessOptions o = test::emptyStage(assets.dir);
     o.platform = "ios";
     o.locale = "ru_RU";
     test::Harness h(o);
