@@ -106,7 +106,7 @@ class Graphics : public ::testing::Test {
         return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
     }
 
-    test::AssetFolder folder_{"gfx"};  // a fresh asset folder for each test
+    test::TempFolder folder_{"gfx"};  // a fresh asset folder for each test
     const std::string& dir_ = folder_.dir;
     std::unique_ptr<test::Harness> h_;
     GroupPtr root_;

@@ -666,7 +666,7 @@ namespace {
 // A concave picture (an L) traced into a body: a ball dropped over the notch falls into
 // it and rests on the lower arm, where a plain rectangle would have stopped it on top.
 TEST(PhysicsOutline, AConcavePictureBecomesAMultiFixtureBody) {
-    test::AssetFolder assets("outline");
+    test::TempFolder assets("outline");
     gfx::ImageData picture(100, 100);
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 100; ++x) {

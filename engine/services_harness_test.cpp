@@ -46,7 +46,7 @@ TEST(ServicesInTheLoop, InterstitialTakesEveryTouchUntilClosed) {
 
 TEST(ServicesInTheLoop, SoundsRunOnTheVirtualClockAndOverridesApply) {
     // A 500 ms WAV written into a private asset folder.
-    test::AssetFolder assets("sound");
+    test::TempFolder assets("sound");
     ASSERT_TRUE(test::writeWav(assets.path("mp3/beep.wav"), 500, 22050));
     test::HarnessOptions o = test::emptyStage(assets.dir);
     o.platform = "ios";

@@ -121,7 +121,7 @@ int kittestTaps() {
 
 const std::string& fixtureAssets() {
     // Removed at exit; the folder name carries the pid, so parallel runs do not meet.
-    static const test::AssetFolder folder("kit-assets");
+    static const test::TempFolder folder("kit-assets");
     static std::string dir = [] {
         fs::path d = folder.dir;
         fs::create_directories(d / "skelo");

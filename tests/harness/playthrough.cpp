@@ -36,11 +36,6 @@ std::string freshFolder(const std::string& tag) {
     return dir;
 }
 
-void removeFolder(const std::string& dir) {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-}
-
 void makeParent(const std::string& file) {
     std::error_code ec;
     fs::path parent = fs::path(file).parent_path();
@@ -49,9 +44,14 @@ void makeParent(const std::string& file) {
 
 }  // namespace
 
-PrefFolder::PrefFolder(const std::string& tag) : dir(freshFolder(tag)) {}
-PrefFolder::~PrefFolder() {
-    removeFolder(dir);
+TempFolder::TempFolder(const std::string& tag) : dir(freshFolder(tag)) {}
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+std::string TempFolder::path(const std::string& relative) const {
+    return (fs::path(dir) / relative).string();
 }
 
 void PrefFolder::seed(const std::function<void()>& write) const {
@@ -153,15 +153,6 @@ bool tapGameTile(Harness& h, int game) {
     Vec2 c = centreOf(tile);
     h.tap(c.x, c.y);
     return true;
-}
-
-AssetFolder::AssetFolder(const std::string& tag) : dir(freshFolder(tag)) {}
-AssetFolder::~AssetFolder() {
-    removeFolder(dir);
-}
-
-std::string AssetFolder::path(const std::string& relative) const {
-    return (fs::path(dir) / relative).string();
 }
 
 bool writePng(const std::string& file, const gfx::ImageData& img) {

@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers shared by the play-through tests: pref folders that outlive one harness,
 // harness option builders, the stored settings record, a scene-change recorder, object
-// lookup by name, the menu's game tiles and temporary asset folders with generated files.
+// lookup by name, the menu's game tiles, temporary folders and generated fixture files.
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,19 +17,28 @@ struct ImageData;
 
 namespace lumo::test {
 
-// A fresh pref folder that outlives one harness, for runs that launch more than once; removed afterwards.
-class PrefFolder {
+// A fresh empty folder under the temporary directory, removed with everything in it afterwards.
+class TempFolder {
   public:
-    explicit PrefFolder(const std::string& tag = "prefs");
-    ~PrefFolder();
-    PrefFolder(const PrefFolder&) = delete;
-    PrefFolder& operator=(const PrefFolder&) = delete;
+    explicit TempFolder(const std::string& tag = "temp");
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    // The full path of a file inside the folder.
+    std::string path(const std::string& relative) const;
+
+    std::string dir;
+};
+
+// A fresh pref folder that outlives one harness, for runs that launch more than once.
+class PrefFolder : public TempFolder {
+  public:
+    explicit PrefFolder(const std::string& tag = "prefs") : TempFolder(tag) {}
 
     // Opens the folder's preferences, runs `write` (which may set any of them) and closes them, before a
     // launch.
     void seed(const std::function<void()>& write) const;
-
-    std::string dir;
 };
 
 // Options for a launch of the app on a pref folder ("" for a fresh one), in a locale, on a platform.
@@ -93,20 +102,6 @@ ObjPtr showGameTile(const Harness& h, int game);
 
 // Taps the menu tile of a game, scrolled into view first; false when the tile is not found.
 bool tapGameTile(Harness& h, int game);
-
-// A fresh temporary asset folder, removed afterwards, for pictures and sounds written by a test.
-class AssetFolder {
-  public:
-    explicit AssetFolder(const std::string& tag = "assets");
-    ~AssetFolder();
-    AssetFolder(const AssetFolder&) = delete;
-    AssetFolder& operator=(const AssetFolder&) = delete;
-
-    // The full path of a file inside the folder.
-    std::string path(const std::string& relative) const;
-
-    std::string dir;
-};
 
 // Writes an RGBA picture as a PNG file, creating its folder; false on failure.
 bool writePng(const std::string& file, const gfx::ImageData& img);
