@@ -29,11 +29,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::centreOf;
+using test::contains;
 using test::gameAtPosition;
 using test::launchOptions;
 using test::named;
 using test::PrefFolder;
 using test::SceneLog;
+using test::startedSounds;
 using test::storedRecord;
 
 // A stand-in for a game scene that is not part of the shell: it only takes the screen.
@@ -65,16 +67,6 @@ bool isPermutationOfFirst19(std::vector<int> v) {
 // Boots and waits until the menu is shown and its taps are live.
 void toMenu(test::Harness& h) {
     ASSERT_TRUE(test::reachMenu(h)) << h.scene();
-}
-
-std::vector<std::string> startedFiles() {
-    std::vector<std::string> out;
-    for (const auto& s : audio::takeStarted()) out.push_back(s.file);
-    return out;
-}
-
-bool contains(const std::vector<std::string>& v, const std::string& s) {
-    return std::find(v.begin(), v.end(), s) != v.end();
 }
 
 // ---- start-up
@@ -325,7 +317,7 @@ TEST(ShellMenu, ATileBouncesThenLogsTheChoiceAndEntersTheGame) {
     audio::takeStarted();
     h.tap(c.x, c.y);
     EXPECT_TRUE(h.logged("game 9 was touched"));
-    EXPECT_TRUE(contains(startedFiles(), "mp3/campanas8.mp3"));
+    EXPECT_TRUE(contains(startedSounds(), "mp3/campanas8.mp3"));
     EXPECT_EQ(G().nJuego, 9);
     EXPECT_GT(tile->xScale, 1.0);  // bouncing from 1.2
 
@@ -500,11 +492,11 @@ TEST(ShellSounds, WithMusicOffTheJingleAndTheGreetingPlayAndTheMenuStaysSilent) 
         test::Harness h(launchOptions(pf.dir));
         audio::takeStarted();
         ASSERT_TRUE(h.waitForScene("velmar", 2500));
-        EXPECT_TRUE(contains(startedFiles(), "mp3/logovelmar.mp3"));
+        EXPECT_TRUE(contains(startedSounds(), "mp3/logovelmar.mp3"));
         ASSERT_TRUE(h.waitForScene("splash", 3000));
-        EXPECT_TRUE(contains(startedFiles(), "audio_fr/splash.mp3"));
+        EXPECT_TRUE(contains(startedSounds(), "audio_fr/splash.mp3"));
         ASSERT_TRUE(h.waitForScene("intro", 5500));
-        EXPECT_EQ(contains(startedFiles(), "music/intro.mp3"), music);
+        EXPECT_EQ(contains(startedSounds(), "music/intro.mp3"), music);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/audio.h"
 #include "engine/gfx/image_data.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -116,6 +117,16 @@ ObjPtr named(const Harness& h, const std::string& name) {
 Vec2 centreOf(const ObjPtr& o) {
     Rect b = o->contentBounds();
     return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+}
+
+std::vector<std::string> startedSounds() {
+    std::vector<std::string> out;
+    for (const auto& s : audio::takeStarted()) out.push_back(s.file);
+    return out;
+}
+
+bool contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 bool reachMenu(Harness& h) {

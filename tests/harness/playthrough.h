@@ -88,6 +88,12 @@ ObjPtr named(const Harness& h, const std::string& name);
 // The centre of an object's bounds in content coordinates.
 Vec2 centreOf(const ObjPtr& o);
 
+// The files of the sounds started since the last call (it takes them from the audio service).
+std::vector<std::string> startedSounds();
+
+// Whether a list of names holds `name`.
+bool contains(const std::vector<std::string>& names, const std::string& name);
+
 // Waits through the start-up for the main menu and its board's glide; false when the menu does not show.
 bool reachMenu(Harness& h);
 

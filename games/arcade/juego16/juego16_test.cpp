@@ -22,6 +22,9 @@
 namespace lumo::juego16 {
 namespace {
 
+using test::contains;
+using test::startedSounds;
+
 double colX(int c) {
     return 480 + 101 * (c - 4);
 }
@@ -40,7 +43,7 @@ class Juego16Test : public ::testing::Test {
         ASSERT_TRUE(test::tapGameTile(*h, 16));
         ASSERT_TRUE(h->waitForScene("juego16_intro", 1500));
         EXPECT_EQ(G().nJuego, 16);
-        sounds();
+        startedSounds();
     }
     // A tap on a control of the set-up scene by its text, then the 500-ms confirmation and
     // the 500-ms fade to the board.
@@ -51,7 +54,7 @@ class Juego16Test : public ::testing::Test {
         h->clearLogs();
         h->tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
         ASSERT_TRUE(h->waitForScene("connect4", 2000));
-        boardSounds = sounds();
+        boardSounds = startedSounds();
     }
     void tapColumn(int c) { h->tap(colX(c), rowY(1)); }
 
@@ -81,14 +84,6 @@ class Juego16Test : public ::testing::Test {
         return t;
     }
     bool over() const { return h->logged("wins") || h->logged("connect4: draw"); }
-    std::vector<std::string> sounds() {
-        std::vector<std::string> out;
-        for (auto& s : audio::takeStarted()) out.push_back(s.file);
-        return out;
-    }
-    static bool has(const std::vector<std::string>& v, const std::string& s) {
-        return std::find(v.begin(), v.end(), s) != v.end();
-    }
 
     std::string locale = "en_US";
     std::unique_ptr<test::Harness> h;
@@ -168,7 +163,7 @@ TEST_F(Juego16Test, SetupHomeHidesItselfAndLeavesForTheMenu) {
     ASSERT_EQ(home.size(), 1u);
     h->tap(home[0]->x, home[0]->y);
     EXPECT_FALSE(home[0]->isVisible);
-    EXPECT_TRUE(has(sounds(), "mp3/button.mp3"));
+    EXPECT_TRUE(contains(startedSounds(), "mp3/button.mp3"));
     EXPECT_TRUE(h->waitForScene("intro", 400));
 }
 
@@ -223,7 +218,7 @@ TEST_F(Juego16Test, TouchesDuringTheComputersTurnAreIgnored) {
     enterSetup();
     choose("EASY");
     tapColumn(4);
-    EXPECT_TRUE(has(sounds(), "mp3/swipe.mp3"));
+    EXPECT_TRUE(contains(startedSounds(), "mp3/swipe.mp3"));
     tapColumn(5);  // the child's coin is still falling
     h->advance(1000);
     tapColumn(6);  // the computer's turn
@@ -253,9 +248,9 @@ TEST_F(Juego16Test, TwoPlayerTurnsFullColumnAndWin) {
     // Player 1's hover coin waits over the board; player 2's has gone.
     EXPECT_EQ(hoverCoin("juego16/coin1.png")->alpha, 1);
     EXPECT_EQ(hoverCoin("juego16/coin2.png")->alpha, 0);
-    sounds();
+    startedSounds();
     tapColumn(1);  // full: refused, still player 1
-    EXPECT_TRUE(has(sounds(), "mp3/wrong2.mp3"));
+    EXPECT_TRUE(contains(startedSounds(), "mp3/wrong2.mp3"));
     // Player 1 builds a row along the bottom while player 2 stacks column 7.
     for (int c : {2, 7, 3, 7, 4}) {
         tapColumn(c);
@@ -330,15 +325,15 @@ TEST_F(Juego16Test, CelebrationAtThreeSecondsAndBackToSetupAtEight) {
 TEST_F(Juego16Test, HomeDuringTheComputersMoveReturnsToSetup) {
     enterSetup();
     choose("EASY");
-    ASSERT_TRUE(has(boardSounds, "music/musica2.mp3"));
+    ASSERT_TRUE(contains(boardSounds, "music/musica2.mp3"));
     tapColumn(4);
     h->advance(1100);  // the computer's coin is falling
     auto home = h->findAll([](const DisplayObject& o) { return o.name == "home" && !o.removed(); });
     ASSERT_EQ(home.size(), 1u);
     h->clearLogs();
-    sounds();
+    startedSounds();
     h->tap(home[0]->x, home[0]->y);
-    EXPECT_TRUE(has(sounds(), "mp3/swipe.mp3"));
+    EXPECT_TRUE(contains(startedSounds(), "mp3/swipe.mp3"));
     EXPECT_TRUE(h->waitForScene("juego16_intro", 1000));
     h->advance(3000);
     EXPECT_FALSE(h->logged("connect4:"));
