@@ -62,10 +62,8 @@ class Graphics : public ::testing::Test {
                 p[3] = 255;
             }
         write("sheet.png", sheet);
-        test::HarnessOptions o;
-        o.boot = false;
+        test::HarnessOptions o = test::emptyStage(dir_);
         o.draw = true;
-        o.assets = dir_;
         h_ = std::make_unique<test::Harness>(o);
         ASSERT_NE(runtime::renderer(), nullptr)
             << "these tests need a GPU renderer (SDL_RENDER_DRIVER=opengles2)";

@@ -35,8 +35,8 @@ TEST(ServicesInTheLoop, InterstitialTakesEveryTouchUntilClosed) {
     // The close control sits in the top-right corner of the visible area.
     auto close = h.findAll([](const DisplayObject& d) { return d.name == "interstitial.close"; });
     ASSERT_EQ(close.size(), 1u);
-    Rect b = close[0]->contentBounds();
-    h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    Vec2 c = test::centreOf(close[0]);
+    h.tap(c.x, c.y);
     h.advance(100);
     EXPECT_FALSE(ads::showing());
     EXPECT_EQ(phases, (std::vector<std::string>{"init", "displayed", "closed"}));

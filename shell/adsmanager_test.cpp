@@ -229,8 +229,8 @@ TEST(AdsManager, VolumeIsZeroWhileAnInterstitialShowsAndOneAfterEvenWithMusicOff
         if (std::string(c.provider) == "network1") {
             auto close = h.findAll([](const DisplayObject& o) { return o.name == "interstitial.close"; });
             ASSERT_EQ(close.size(), 1u);
-            Rect b = close[0]->contentBounds();
-            h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+            Vec2 at = test::centreOf(close[0]);
+            h.tap(at.x, at.y);
         }
         h.advance(3500);
         EXPECT_FALSE(ads::showing()) << c.locale;

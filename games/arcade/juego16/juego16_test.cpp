@@ -50,9 +50,9 @@ class Juego16Test : public ::testing::Test {
     void choose(const std::string& label) {
         auto found = h->findByText(label);
         ASSERT_EQ(found.size(), 1u) << label;
-        Rect b = found[0]->contentBounds();
+        Vec2 c = test::centreOf(found[0]);
         h->clearLogs();
-        h->tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+        h->tap(c.x, c.y);
         ASSERT_TRUE(h->waitForScene("connect4", 2000));
         boardSounds = startedSounds();
     }
