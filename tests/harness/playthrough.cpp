@@ -146,7 +146,7 @@ int positionOfGame(int game) {
     return 0;
 }
 
-ObjPtr showGameTile(const Harness& h, int game) {
+ObjPtr showGameTile(Harness& h, int game) {
     const int pos = positionOfGame(game);
     if (pos == 0) return nullptr;
     auto tile = named(h, "tile" + std::to_string(pos));

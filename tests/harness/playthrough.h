@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers shared by the play-through tests: pref folders that outlive one harness,
+// Small helpers shared by the tests: pref folders that outlive one harness,
 // harness option builders, the stored settings record, a scene-change recorder, object
 // lookup by name, the menu's game tiles, temporary folders and generated fixture files.
 #include <functional>
@@ -36,8 +36,7 @@ class PrefFolder : public TempFolder {
   public:
     explicit PrefFolder(const std::string& tag = "prefs") : TempFolder(tag) {}
 
-    // Opens the folder's preferences, runs `write` (which may set any of them) and closes them, before a
-    // launch.
+    // Sets preferences before a launch: opens the folder's preferences, runs `write`, closes them.
     void seed(const std::function<void()>& write) const;
 };
 
@@ -104,7 +103,7 @@ int gameAtPosition(int position);
 int positionOfGame(int game);
 
 // Scrolls the menu's board until the tile of a game is on screen; returns the tile, or null when not found.
-ObjPtr showGameTile(const Harness& h, int game);
+ObjPtr showGameTile(Harness& h, int game);
 
 // Taps the menu tile of a game, scrolled into view first; false when the tile is not found.
 bool tapGameTile(Harness& h, int game);
