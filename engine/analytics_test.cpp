@@ -9,13 +9,14 @@
 
 #include "engine/json.h"
 #include "engine/log.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo {
 namespace {
 
 TEST(Analytics, AppendsOneJsonLinePerEvent) {
-    char tmpl[] = "/tmp/lumo-analytics-XXXXXX";
-    const std::filesystem::path dir = mkdtemp(tmpl);
+    const test::TempFolder folder("analytics");
+    const std::filesystem::path dir = folder.dir;
     std::string log;
     setLogQuiet(true);
     setLogSink([&](const std::string& l) { log += l + "\n"; });
@@ -36,7 +37,6 @@ TEST(Analytics, AppendsOneJsonLinePerEvent) {
     EXPECT_EQ(lines[1]["params"]["ratio"], 0.5);
     EXPECT_NE(log.find("analytics: {\"event\":\"select_game\",\"params\":{\"game_id\":21"),
               std::string::npos);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -12,27 +12,14 @@
 #include <thread>
 
 #include "engine/log.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A silent 16-bit mono PCM WAV of `ms` milliseconds.
-void writeWav(const fs::path& p, int ms, int rate = 8000) {
-    const uint32_t samples = uint32_t(rate) * uint32_t(ms) / 1000, data = samples * 2;
-    std::ofstream f(p, std::ios::binary);
-    auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-    f << "RIFF";
-    u32(36 + data);
-    f << "WAVEfmt ";
-    u32(16), u16(1), u16(1), u32(uint32_t(rate)), u32(uint32_t(rate) * 2), u16(2), u16(16);
-    f << "data";
-    u32(data);
-    std::string zeros(data, '\0');
-    f.write(zeros.data(), zeros.size());
-}
+using test::writeWav;
 
 struct Done {
     int channel;
@@ -46,19 +33,12 @@ std::ostream& operator<<(std::ostream& os, const Done& d) {
 class AudioTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/lumo-audio-XXXXXX";
-        dir = mkdtemp(tmpl);
         writeWav(dir / "voice.wav", 1000);
         writeWav(dir / "short.wav", 250);
-        setLogQuiet(true);
-        setLogSink([this](const std::string& l) { log += l + "\n"; });
     }
     void TearDown() override {
         audio::shutdown();
         audio::setVolume(1);
-        setLogSink(nullptr);
-        setLogQuiet(false);
-        fs::remove_all(dir);
     }
     void initTimed() {
         audio::Hooks h;
@@ -80,8 +60,9 @@ class AudioTest : public ::testing::Test {
     audio::CompletionFn record() {
         return [this](int ch, bool completed) { done.push_back({ch, completed}); };
     }
-    fs::path dir;
-    std::string log;
+    test::TempFolder folder{"audio"};
+    fs::path dir = folder.dir;
+    test::LogCapture log;
     double t = 0;
     std::mutex postedMutex;
     std::vector<std::function<void()>> posted;
@@ -171,15 +152,15 @@ TEST_F(AudioTest, UnloadableFilePlaysNothingAndCompletesNextFrame) {
     std::ofstream(dir / "broken.wav") << "not a sound";
     for (const char* file : {"missing.mp3", "broken.wav"}) {
         done.clear();
-        log.clear();
+        log.lines.clear();
         EXPECT_EQ(audio::play(file, 0, 12, owner, record()), 0) << file;
         EXPECT_EQ(audio::play(file, 0, 0, owner, record()), 0) << file;
         EXPECT_TRUE(done.empty());  // never inside play()
         EXPECT_FALSE(audio::isPlaying(12));
         audio::update();
         EXPECT_EQ(done, (std::vector<Done>{{12, true}, {0, true}})) << file;
-        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;  // logged once
-        EXPECT_NE(log.find(file), std::string::npos);
+        EXPECT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);  // logged once
+        EXPECT_TRUE(log.has(file));
     }
     EXPECT_TRUE(audio::takeStarted().empty());
 

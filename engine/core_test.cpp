@@ -7,20 +7,15 @@
 #include "engine/tween.h"
 #include "engine/widgets.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo {
 namespace {
 
-test::HarnessOptions bare() {
-    test::HarnessOptions o;
-    o.boot = false;
-    return o;
-}
-
 GroupPtr layerGroup() { return display::newGroup(stage::layer(Layer::Scenes)); }
 
 TEST(Tween, ToFromDelayAndIterations) {
-    test::Harness h(bare());
+    test::Harness h(test::emptyStage());
     auto g = layerGroup();
     auto a = display::newRect(g.get(), 0, 0, 10, 10);
     auto b = display::newRect(g.get(), 0, 0, 10, 10);
@@ -50,7 +45,7 @@ TEST(Tween, ToFromDelayAndIterations) {
 }
 
 TEST(Tween, CancelSemanticsAndRemovedTargets) {
-    test::Harness h(bare());
+    test::Harness h(test::emptyStage());
     auto g = layerGroup();
     auto a = display::newRect(g.get(), 0, 0, 10, 10);
     bool called = false;
@@ -82,7 +77,7 @@ TEST(Tween, CancelSemanticsAndRemovedTargets) {
 }
 
 TEST(Timer, DueOrderShortPeriodsAndOwnership) {
-    test::Harness h(bare());
+    test::Harness h(test::emptyStage());
     std::vector<std::string> order;
     Lifetime owner;
     timer::after(owner, 50, [&] { order.push_back("b50"); });
@@ -139,7 +134,7 @@ public:
 LUMO_SCENE(Probe, "probeA", "probeB", "probeOverlay");
 
 TEST(Scenes, EventOrderRecycleAndRemove) {
-    test::Harness h(bare());
+    test::Harness h(test::emptyStage());
     std::vector<std::string> ev;
     g_events = &ev;
     scenes::setRecycleOnSceneChange(false);
@@ -182,7 +177,7 @@ TEST(Scenes, EventOrderRecycleAndRemove) {
 }
 
 TEST(Scenes, RemovingTheOutgoingSceneWaitsForItsHide) {
-    test::Harness h(bare());
+    test::Harness h(test::emptyStage());
     std::vector<std::string> ev;
     g_events = &ev;
     scenes::gotoScene("probeA");
@@ -205,7 +200,7 @@ TEST(Scenes, RemovingTheOutgoingSceneWaitsForItsHide) {
 }
 
 TEST(Scenes, ModalOverlayBlocksAndHidesWithTheSceneBelow) {
-    test::Harness h(bare());
+    test::Harness h(test::emptyStage());
     std::vector<std::string> ev;
     g_events = &ev;
     scenes::gotoScene("probeA");
@@ -229,7 +224,7 @@ TEST(Scenes, ModalOverlayBlocksAndHidesWithTheSceneBelow) {
 }
 
 TEST(Scenes, TimersOfARemovedSceneNeverFire) {
-    test::Harness h(bare());
+    test::Harness h(test::emptyStage());
     scenes::gotoScene("probeA");
     h.frame();
     bool fired = false;
@@ -244,7 +239,7 @@ TEST(Scenes, TimersOfARemovedSceneNeverFire) {
 // ---- touch
 
 TEST(Touch, HitOrderPassThroughFocusAndAlpha) {
-    test::Harness h(bare());
+    test::Harness h(test::emptyStage());
     auto g = layerGroup();
     std::vector<std::string> got;
     auto below = display::newRect(g.get(), 100, 100, 100, 100);
@@ -286,7 +281,7 @@ TEST(Touch, HitOrderPassThroughFocusAndAlpha) {
 }
 
 TEST(Touch, SingleTouchFollowsTheFirstFinger) {
-    test::Harness h(bare());
+    test::Harness h(test::emptyStage());
     auto g = layerGroup();
     std::vector<int> ids;
     auto r = display::newRect(g.get(), 480, 360, 960, 720);
@@ -308,7 +303,7 @@ TEST(Touch, SingleTouchFollowsTheFirstFinger) {
 }
 
 TEST(Widgets, ScrollViewTakesOverASidewaysDrag) {
-    test::Harness h(bare());
+    test::Harness h(test::emptyStage());
     auto g = layerGroup();
     auto sv = widget::newScrollView(g.get(), 0, 0, 960, 720);
     sv->contentWidth = 2000;
@@ -340,7 +335,7 @@ TEST(Widgets, ScrollViewTakesOverASidewaysDrag) {
 }
 
 TEST(Widgets, ButtonReleasesOnlyInside) {
-    test::Harness h(bare());
+    test::Harness h(test::emptyStage());
     auto g = layerGroup();
     int released = 0;
     ButtonOptions o;
@@ -371,7 +366,7 @@ TEST(Geometry, LetterboxShowsTheWholeWindow) {
         double visW, visH;
     } cases[] = {{960, 720, 960, 720}, {1280, 720, 1280, 720}, {1920, 1080, 1280, 720}, {1024, 1024, 960, 960}};
     for (auto c : cases) {
-        auto o = bare();
+        auto o = test::emptyStage();
         o.width = c.w;
         o.height = c.h;
         test::Harness h(o);

@@ -8,6 +8,7 @@
 #include "engine/device.h"
 #include "engine/log.h"
 #include "engine/settings.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo {
 namespace {
@@ -15,8 +16,6 @@ namespace {
 class DialogsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        setLogQuiet(true);
-        setLogSink([this](const std::string& l) { log += l + "\n"; });
         dialogs::setWindow(nullptr, true);
         dialogs::setHooks(
             {[this](std::function<void()> fn) { posted.push_back(std::move(fn)); }, [this] { ++quits; }});
@@ -27,8 +26,6 @@ class DialogsTest : public ::testing::Test {
         dialogs::setHooks({});
         settings::set(Json::object());
         device::reset();
-        setLogSink(nullptr);
-        setLogQuiet(false);
     }
     void runPosted() {
         auto p = std::move(posted);
@@ -37,7 +34,7 @@ class DialogsTest : public ::testing::Test {
     }
     std::vector<std::function<void()>> posted;
     int quits = 0;
-    std::string log;
+    test::LogCapture log;
 };
 
 TEST_F(DialogsTest, HeadlessAlertWaitsForAScriptedAnswer) {
@@ -113,9 +110,9 @@ TEST_F(DialogsTest, StoreLinksComeFromTheSettingsPerPlatform) {
         EXPECT_EQ(dialogs::appPageUrl("com.x", "42"), c.page) << c.platform << " " << c.store;
         EXPECT_EQ(dialogs::takeOpenedUrls(), (std::vector<std::string>{c.rating})) << c.platform;
     }
-    log.clear();
+    log.lines.clear();
     dialogs::openUrl("market://search?q=pub:Lumotiks");
-    EXPECT_NE(log.find("open url: market://search?q=pub:Lumotiks"), std::string::npos);
+    EXPECT_TRUE(log.has("open url: market://search?q=pub:Lumotiks"));
 
     settings::set(Json::object());  // no settings: nothing to open, a log line
     EXPECT_EQ(dialogs::appPageUrl("com.x", "42"), "");

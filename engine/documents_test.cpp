@@ -11,6 +11,7 @@
 
 #include "engine/log.h"
 #include "engine/tablefile.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo {
 namespace {
@@ -20,8 +21,6 @@ namespace fs = std::filesystem;
 class DocumentsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/lumo-docs-XXXXXX";
-        dir = mkdtemp(tmpl);
         setLogQuiet(true);
         documents::setDir((dir / "documents").string());
     }
@@ -29,7 +28,6 @@ class DocumentsTest : public ::testing::Test {
         fileio::setFaultHook(nullptr);
         documents::setDir("");
         setLogQuiet(false);
-        fs::remove_all(dir);
     }
     // The colour of pixel (0, 0) of a saved PNG, as 0xRRGGBBAA.
     static uint32_t firstPixel(const fs::path& file) {
@@ -42,7 +40,8 @@ class DocumentsTest : public ::testing::Test {
         SDL_FreeSurface(c);
         return v;
     }
-    fs::path dir;
+    test::TempFolder folder{"docs"};
+    fs::path dir = folder.dir;
 };
 
 TEST_F(DocumentsTest, OverwriteShowsNewContentAndBumpsGeneration) {

@@ -4,7 +4,6 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +20,7 @@
 #include "engine/sprite.h"
 #include "engine/tween.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo {
 namespace {
@@ -36,11 +36,6 @@ struct Rgba {
 class Graphics : public ::testing::Test {
   protected:
     void SetUp() override {
-        static int n = 0;
-        dir_ = (fs::temp_directory_path() /
-                ("lumo-gfx-" + std::to_string(::getpid()) + "-" + std::to_string(n++)))
-                   .string();
-        fs::create_directories(dir_);
         // 100 x 100 red square; its mask: left half white, right half black.
         write("red.png", gfx::testing::filled(100, 100, 255, 0, 0, 255));
         ImageData half = gfx::testing::filled(100, 100, 0, 0, 0, 255);
@@ -67,10 +62,8 @@ class Graphics : public ::testing::Test {
                 p[3] = 255;
             }
         write("sheet.png", sheet);
-        test::HarnessOptions o;
-        o.boot = false;
+        test::HarnessOptions o = test::emptyStage(dir_);
         o.draw = true;
-        o.assets = dir_;
         h_ = std::make_unique<test::Harness>(o);
         ASSERT_NE(runtime::renderer(), nullptr)
             << "these tests need a GPU renderer (SDL_RENDER_DRIVER=opengles2)";
@@ -81,8 +74,6 @@ class Graphics : public ::testing::Test {
     void TearDown() override {
         root_.reset();
         h_.reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     void write(const std::string& name, const ImageData& img) {
         ASSERT_TRUE(canvas::savePng(img, dir_ + "/" + name, {0, 0, 0, 0}));
@@ -113,7 +104,8 @@ class Graphics : public ::testing::Test {
         return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
     }
 
-    std::string dir_;
+    test::TempFolder folder_{"gfx"};  // a fresh asset folder for each test
+    const std::string& dir_ = folder_.dir;
     std::unique_ptr<test::Harness> h_;
     GroupPtr root_;
 };

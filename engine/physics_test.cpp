@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cmath>
-#include <filesystem>
 
+#include "engine/gfx/image_data.h"
 #include "engine/runtime.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo {
 namespace {
@@ -29,9 +29,7 @@ class Physics : public ::testing::Test {
 protected:
     void SetUp() override {
         physics::stop();
-        test::HarnessOptions o;
-        o.boot = false;
-        h = std::make_unique<test::Harness>(o);
+        h = std::make_unique<test::Harness>(test::emptyStage());
         physics::setScale(30);
         physics::setGravity(0, 9.8);
         physics::start();
@@ -668,24 +666,19 @@ namespace {
 // A concave picture (an L) traced into a body: a ball dropped over the notch falls into
 // it and rests on the lower arm, where a plain rectangle would have stopped it on top.
 TEST(PhysicsOutline, AConcavePictureBecomesAMultiFixtureBody) {
-    auto dir = std::filesystem::temp_directory_path() / "lumotiks-outline-fixture";
-    std::filesystem::create_directories(dir);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32);
+    test::TempFolder assets("outline");
+    gfx::ImageData picture(100, 100);
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 100; ++x) {
-            auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            uint8_t* p = picture.at(x, y);
             bool opaque = x < 40 || y >= 60;
             p[0] = p[1] = p[2] = 255;
             p[3] = opaque ? 255 : 0;
         }
-    IMG_SavePNG(s, (dir / "ele.png").c_str());
-    SDL_FreeSurface(s);
+    ASSERT_TRUE(test::writePng(assets.path("ele.png"), picture));
 
     physics::stop();
-    test::HarnessOptions o;
-    o.boot = false;
-    o.assets = dir.string();
-    test::Harness h(o);
+    test::Harness h(test::emptyStage(assets.dir));
     physics::setScale(30);
     physics::setGravity(0, 9.8);
     physics::start();

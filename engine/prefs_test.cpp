@@ -9,6 +9,7 @@
 
 #include "engine/log.h"
 #include "engine/tablefile.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo {
 namespace {
@@ -27,21 +28,13 @@ void writeFile(const fs::path& p, const std::string& s) {
 
 class PrefsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/lumo-prefs-XXXXXX";
-        dir = mkdtemp(tmpl);
-        setLogQuiet(true);
-        setLogSink([this](const std::string& l) { log += l + "\n"; });
-    }
     void TearDown() override {
         fileio::setFaultHook(nullptr);
         prefs::close();
-        setLogSink(nullptr);
-        setLogQuiet(false);
-        fs::remove_all(dir);
     }
-    fs::path dir;
-    std::string log;
+    test::TempFolder folder{"prefs"};
+    fs::path dir = folder.dir;
+    test::LogCapture log;
 };
 
 TEST_F(PrefsTest, ValuesSurviveReopenWithTheirTypes) {
@@ -85,7 +78,7 @@ TEST_F(PrefsTest, FailedWriteAtAnyStepKeepsTheOldFile) {
     EXPECT_EQ(prefs::getText("app", "myString"), "new and much longer than before");
     prefs::open(dir.string());
     EXPECT_EQ(prefs::getText("app", "myString"), "old");
-    EXPECT_NE(log.find("the previous content is kept"), std::string::npos);
+    EXPECT_TRUE(log.has("the previous content is kept"));
 }
 
 TEST_F(PrefsTest, CrashLeftoverTempFileIsIgnored) {
@@ -105,13 +98,13 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideAndStoreStartsEmpty) {
     for (const char* text : damaged) {
         ++n;
         writeFile(dir / "prefs.json", text);
-        log.clear();
+        log.lines.clear();
         prefs::open(dir.string());
         EXPECT_FALSE(prefs::getText("app", "myString")) << text;
         const fs::path aside = dir / ("prefs.json.corrupt-" + std::to_string(n));
         ASSERT_TRUE(fs::exists(aside)) << text;
         EXPECT_EQ(readFile(aside), text);  // the old bytes are kept as they were
-        EXPECT_NE(log.find("moved aside"), std::string::npos);
+        EXPECT_TRUE(log.has("moved aside"));
         // The store works again and never writes over the kept copy.
         ASSERT_TRUE(prefs::setBool("app", "firstTime", true));
         EXPECT_EQ(readFile(aside), text);

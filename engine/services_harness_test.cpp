@@ -1,24 +1,19 @@
 // The services as the running app sees them: wired into the loop by the runtime.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include <filesystem>
-
 #include "engine/ads.h"
 #include "engine/audio.h"
 #include "engine/device.h"
 #include "engine/documents.h"
 #include "engine/runtime.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo {
 namespace {
 
 TEST(ServicesInTheLoop, InterstitialTakesEveryTouchUntilClosed) {
-    test::HarnessOptions o;
-    o.boot = false;
-    test::Harness h(o);
+    test::Harness h(test::emptyStage());
     auto g = display::newGroup(stage::layer(Layer::Scenes));
     int below = 0;
     auto r = display::newRect(g.get(), 480, 360, 960, 720);
@@ -40,8 +35,8 @@ TEST(ServicesInTheLoop, InterstitialTakesEveryTouchUntilClosed) {
     // The close control sits in the top-right corner of the visible area.
     auto close = h.findAll([](const DisplayObject& d) { return d.name == "interstitial.close"; });
     ASSERT_EQ(close.size(), 1u);
-    Rect b = close[0]->contentBounds();
-    h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    Vec2 c = test::centreOf(close[0]);
+    h.tap(c.x, c.y);
     h.advance(100);
     EXPECT_FALSE(ads::showing());
     EXPECT_EQ(phases, (std::vector<std::string>{"init", "displayed", "closed"}));
@@ -51,27 +46,9 @@ TEST(ServicesInTheLoop, InterstitialTakesEveryTouchUntilClosed) {
 
 TEST(ServicesInTheLoop, SoundsRunOnTheVirtualClockAndOverridesApply) {
     // A 500 ms WAV written into a private asset folder.
-    auto dir = std::filesystem::temp_directory_path() / "lumotiks-sound-fixture";
-    std::filesystem::create_directories(dir / "mp3");
-    {
-        std::vector<int16_t> pcm(22050 / 2, 0);
-        SDL_RWops* rw = SDL_RWFromFile((dir / "mp3/beep.wav").c_str(), "wb");
-        ASSERT_NE(rw, nullptr);
-        uint32_t dataLen = uint32_t(pcm.size() * 2);
-        auto w32 = [&](uint32_t v) { SDL_WriteLE32(rw, v); };
-        auto w16 = [&](uint16_t v) { SDL_WriteLE16(rw, v); };
-        SDL_RWwrite(rw, "RIFF", 1, 4);
-        w32(36 + dataLen);
-        SDL_RWwrite(rw, "WAVEfmt ", 1, 8);
-        w32(16), w16(1), w16(1), w32(22050), w32(44100), w16(2), w16(16);
-        SDL_RWwrite(rw, "data", 1, 4);
-        w32(dataLen);
-        SDL_RWwrite(rw, pcm.data(), 1, dataLen);
-        SDL_RWclose(rw);
-    }
-    test::HarnessOptions o;
-    o.boot = false;
-    o.assets = dir.string();
+    test::TempFolder assets("sound");
+    ASSERT_TRUE(test::writeWav(assets.path("mp3/beep.wav"), 500, 22050));
+    test::HarnessOptions o = test::emptyStage(assets.dir);
     o.platform = "ios";
     o.locale = "ru_RU";
     test::Harness h(o);
@@ -96,9 +73,7 @@ TEST(ServicesInTheLoop, SoundsRunOnTheVirtualClockAndOverridesApply) {
 }
 
 TEST(ServicesInTheLoop, ADocumentWrittenAgainShowsItsNewContent) {
-    test::HarnessOptions o;
-    o.boot = false;
-    test::Harness h(o);
+    test::Harness h(test::emptyStage());
     auto write = [](int w) {
         std::vector<uint8_t> px(size_t(w) * 8 * 4, 200);
         return documents::writePng("cuadro1.png", px.data(), w, 8, w * 4);

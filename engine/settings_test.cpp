@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo {
 namespace {
@@ -16,20 +17,10 @@ namespace fs = std::filesystem;
 
 class SettingsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/lumo-settings-XXXXXX";
-        dir = mkdtemp(tmpl);
-        setLogQuiet(true);
-        setLogSink([this](const std::string& l) { log += l + "\n"; });
-    }
-    void TearDown() override {
-        settings::set(Json::object());
-        setLogSink(nullptr);
-        setLogQuiet(false);
-        fs::remove_all(dir);
-    }
-    fs::path dir;
-    std::string log;
+    void TearDown() override { settings::set(Json::object()); }
+    test::TempFolder folder{"settings"};
+    fs::path dir = folder.dir;
+    test::LogCapture log;
 };
 
 TEST_F(SettingsTest, TheCommittedFileHoldsEveryIdPerPlatform) {
@@ -69,18 +60,18 @@ TEST_F(SettingsTest, LookupOrderAndBadFilesGiveDefaults) {
     EXPECT_TRUE(settings::at("nothing.here").is_null());
 
     // An explicit path is the only one looked at.
-    log.clear();
+    log.lines.clear();
     EXPECT_FALSE(settings::load((dir / "absent.json").string()));
     EXPECT_TRUE(settings::all().empty());
-    EXPECT_NE(log.find("using the built-in defaults"), std::string::npos);
+    EXPECT_TRUE(log.has("using the built-in defaults"));
 
     for (const char* bad : {"{\"app\": ", "[1, 2]", ""}) {
         std::ofstream(dir / "bad.json") << bad;
-        log.clear();
+        log.lines.clear();
         EXPECT_FALSE(settings::load((dir / "bad.json").string())) << bad;
         EXPECT_TRUE(settings::all().empty());
         EXPECT_EQ(settings::text("rating.google"), "");
-        EXPECT_NE(log.find("not a JSON object"), std::string::npos);
+        EXPECT_TRUE(log.has("not a JSON object"));
     }
 }
 

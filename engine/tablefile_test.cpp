@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo {
 namespace {
@@ -16,22 +17,14 @@ namespace fs = std::filesystem;
 
 class TableFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/lumo-table-XXXXXX";
-        dir = mkdtemp(tmpl);
-        setLogQuiet(true);
-        setLogSink([this](const std::string& l) { log += l + "\n"; });
-        tablefile::setDir((dir / "store").string());
-    }
+    void SetUp() override { tablefile::setDir((dir / "store").string()); }
     void TearDown() override {
         fileio::setFaultHook(nullptr);
         tablefile::setDir("");
-        setLogSink(nullptr);
-        setLogQuiet(false);
-        fs::remove_all(dir);
     }
-    fs::path dir;
-    std::string log;
+    test::TempFolder folder{"table"};
+    fs::path dir = folder.dir;
+    test::LogCapture log;
 };
 
 TEST_F(TableFileTest, RoundTripKeepsEveryMember) {
@@ -48,9 +41,9 @@ TEST_F(TableFileTest, RoundTripKeepsEveryMember) {
 }
 
 TEST_F(TableFileTest, MissingBadAndUnsafeNamesGiveNull) {
-    log.clear();
+    log.lines.clear();
     EXPECT_TRUE(tablefile::load("absent.json").is_null());
-    EXPECT_NE(log.find("no file absent.json"), std::string::npos);
+    EXPECT_TRUE(log.has("no file absent.json"));
 
     std::ofstream(dir / "store" / "bad.json") << "{\"timeCounter\": ";
     EXPECT_TRUE(tablefile::load("bad.json").is_null());

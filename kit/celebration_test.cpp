@@ -12,6 +12,7 @@
 #include "kit/kit_fixture.h"
 #include "shell/globals.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo {
 namespace {
@@ -19,10 +20,7 @@ namespace {
 class Overlays : public ::testing::Test {
   protected:
     void SetUp() override {
-        test::HarnessOptions o;
-        o.boot = false;
-        o.assets = kit::testing::fixtureAssets();
-        h = std::make_unique<test::Harness>(o);
+        h = std::make_unique<test::Harness>(test::emptyStage(kit::testing::fixtureAssets()));
         G().reset();
         kit::setAdsHook([this] {
             ++ads;

@@ -7,18 +7,13 @@
 #include "kit/confeti.h"
 #include "kit/kit_fixture.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo {
 namespace {
 
-test::HarnessOptions bare() {
-    test::HarnessOptions o;
-    o.boot = false;
-    return o;
-}
-
 TEST(Confeti, OutlineIsSevenTenthsOfTheFill) {
-    test::Harness h(bare());
+    test::Harness h(test::emptyStage());
     auto g = display::newGroup(stage::layer(Layer::Scenes));
     bool yellowSeen = false, circle = false, rect = false;
     for (int i = 0; i < 300; ++i) {
@@ -54,7 +49,7 @@ TEST(Confeti, OutlineIsSevenTenthsOfTheFill) {
 }
 
 TEST(Confeti, CelebrationValuesFallBetween817And870) {
-    test::Harness h(bare());
+    test::Harness h(test::emptyStage());
     auto g = display::newGroup(stage::layer(Layer::Scenes));
     std::vector<ObjPtr> pieces;
     for (int i = 0; i < 200; ++i)
@@ -79,7 +74,7 @@ TEST(Confeti, CelebrationValuesFallBetween817And870) {
 }
 
 TEST(Confeti, OneAngleGivesOneLine) {
-    test::Harness h(bare());
+    test::Harness h(test::emptyStage());
     auto g = display::newGroup(stage::layer(Layer::Scenes));
     for (int i = 0; i < 20; ++i) {
         auto p = confeti::emitconfeti(g.get(), 100, 100, 40, 100, 0, 0, 1, 1, 0, 1, 1000);

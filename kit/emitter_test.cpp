@@ -8,16 +8,10 @@
 #include "kit/emitter.h"
 #include "kit/kit_fixture.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo {
 namespace {
-
-test::HarnessOptions fixture() {
-    test::HarnessOptions o;
-    o.boot = false;
-    o.assets = kit::testing::fixtureAssets();
-    return o;
-}
 
 struct Span {
     int lo = INT_MAX, hi = INT_MIN;
@@ -37,7 +31,7 @@ TEST(Emitter, StartAndEndSquaresCutTowardZero) {
         {0, 12, 34, 12, 12, 34, 34, 12, 12, 34, 34},
     };
     for (const auto& c : cases) {
-        test::Harness h(fixture());
+        test::Harness h(test::emptyStage(kit::testing::fixtureAssets()));
         auto g = display::newGroup(stage::layer(Layer::Scenes));
         Emitter e = emitter::createEmitter(c.r, 1, 0.5, 0.1, 1, 0.2, 500);
         Span sx, sy, ex, ey;
@@ -72,7 +66,7 @@ TEST(Emitter, StartAndEndSquaresCutTowardZero) {
 }
 
 TEST(Emitter, ParticleStartsAtItsInitialLookOnTop) {
-    test::Harness h(fixture());
+    test::Harness h(test::emptyStage(kit::testing::fixtureAssets()));
     auto g = display::newGroup(stage::layer(Layer::Scenes));
     auto below = display::newRect(g.get(), 0, 0, 10, 10);
     Emitter e = emitter::createEmitter(30, 720, 0.5, 0.1, 1, 1, 2000);
@@ -87,7 +81,7 @@ TEST(Emitter, ParticleStartsAtItsInitialLookOnTop) {
 }
 
 TEST(Emitter, PompasPopOnTouchAndSwallowIt) {
-    test::Harness h(fixture());
+    test::Harness h(test::emptyStage(kit::testing::fixtureAssets()));
     auto g = display::newGroup(stage::layer(Layer::Scenes));
     int below = 0;
     auto bg = display::newRect(g.get(), 480, 360, 960, 720);

@@ -1,12 +1,13 @@
 #include <SDL.h>
-#include <SDL_image.h>
 
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
+#include "engine/gfx/image_data.h"
+#include "engine/gfx/test_images.h"
 #include "engine/scene.h"
 #include "kit/kit_fixture.h"
+#include "tests/harness/playthrough.h"
 
 namespace fs = std::filesystem;
 
@@ -95,15 +96,21 @@ std::string skeletonJson() {
 })";
 }
 
-void writePage(const fs::path& file, Uint8 r, Uint8 g, Uint8 b) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, r, g, b, 255));
-    SDL_Rect head{32, 0, 24, 24};
-    SDL_FillRect(s, &head, SDL_MapRGBA(s->format, 255, 220, 180, 255));
-    SDL_Rect mask{32, 32, 24, 24};
-    SDL_FillRect(s, &mask, SDL_MapRGBA(s->format, 80, 80, 90, 255));
-    IMG_SavePNG(s, file.string().c_str());
-    SDL_FreeSurface(s);
+// Paints a w x h block of one opaque colour with its top-left texel at (x0, y0).
+void fill(gfx::ImageData& img, int x0, int y0, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            uint8_t* p = img.at(x, y);
+            p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
+        }
+}
+
+// A character's atlas page: its body colour, with the head and mask regions painted over.
+void writePage(const fs::path& file, uint8_t r, uint8_t g, uint8_t b) {
+    gfx::ImageData page = gfx::testing::filled(64, 64, r, g, b, 255);
+    fill(page, 32, 0, 24, 24, 255, 220, 180);
+    fill(page, 32, 32, 24, 24, 80, 80, 90);
+    test::writePng(file.string(), page);
 }
 
 }  // namespace
@@ -113,9 +120,10 @@ int kittestTaps() {
 }
 
 const std::string& fixtureAssets() {
+    // Removed at exit; the folder name carries the pid, so parallel runs do not meet.
+    static const test::TempFolder folder("kit-assets");
     static std::string dir = [] {
-        fs::path d = fs::temp_directory_path() / ("lumotiks-kit-assets-" + std::to_string(::getpid()));
-        fs::remove_all(d);
+        fs::path d = folder.dir;
         fs::create_directories(d / "skelo");
         for (const auto& e : fs::directory_iterator(LUMO_SOURCE_ASSETS))
             if (e.path().filename() != "skelo") fs::create_symlink(e.path(), d / e.path().filename());
@@ -131,12 +139,6 @@ const std::string& fixtureAssets() {
             std::ofstream(cd / (std::string(c.name) + ".json")) << json;
             writePage(cd / (std::string(c.name) + ".png"), c.r, c.g, c.b);
         }
-        // Removed at exit; the folder name carries the pid, so parallel runs do not meet.
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(fs::temp_directory_path() / ("lumotiks-kit-assets-" + std::to_string(::getpid())),
-                           ec);
-        });
         return d.string();
     }();
     return dir;

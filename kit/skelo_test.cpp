@@ -9,23 +9,17 @@
 #include "kit/kit_fixture.h"
 #include "kit/skelo.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo {
 namespace {
-
-test::HarnessOptions fixture() {
-    test::HarnessOptions o;
-    o.boot = false;
-    o.assets = kit::testing::fixtureAssets();
-    return o;
-}
 
 GroupPtr layerGroup() {
     return display::newGroup(stage::layer(Layer::Scenes));
 }
 
 TEST(Skelo, DecayIsPerFrameAndStopsJustUnderTheFloor) {
-    test::Harness h(fixture());
+    test::Harness h(test::emptyStage(kit::testing::fixtureAssets()));
     auto g = layerGroup();
     SkeletonList decaying(SkeletonList::Start::ModuleLoad, SkeletonDecay{0.8, 0.9991});
     SkeletonList plain;
@@ -54,7 +48,7 @@ TEST(Skelo, DecayIsPerFrameAndStopsJustUnderTheFloor) {
 }
 
 TEST(Skelo, ACharacterLoadedDuringPlayShowsOnTheNextFramePosed) {
-    test::Harness h(fixture());
+    test::Harness h(test::emptyStage(kit::testing::fixtureAssets()));
     auto g = layerGroup();
     SkeletonList list;
     list.start(appLife());
@@ -80,7 +74,7 @@ TEST(Skelo, ACharacterLoadedDuringPlayShowsOnTheNextFramePosed) {
 }
 
 TEST(Skelo, MirroredCharacterStandsUprightFacingTheOtherWay) {
-    test::Harness h(fixture());
+    test::Harness h(test::emptyStage(kit::testing::fixtureAssets()));
     auto g = layerGroup();
     SkeletonList list;
     auto normal = loadSkeleton(g.get(), "pirla", 300, 500, 1, 1, "reposo", 1, "normal");
@@ -110,7 +104,7 @@ TEST(Skelo, MirroredCharacterStandsUprightFacingTheOtherWay) {
 }
 
 TEST(Skelo, RememberedTimeStartsAtModuleLoadOrZero) {
-    test::Harness h(fixture());
+    test::Harness h(test::emptyStage(kit::testing::fixtureAssets()));
     h.advance(1000);
     auto g = layerGroup();
     SkeletonList fromLoad(SkeletonList::Start::ModuleLoad);
@@ -131,7 +125,7 @@ TEST(Skelo, RememberedTimeStartsAtModuleLoadOrZero) {
 }
 
 TEST(Skelo, MissingCharacterGivesAHandleThatDrawsNothing) {
-    test::Harness h(fixture());
+    test::Harness h(test::emptyStage(kit::testing::fixtureAssets()));
     auto g = layerGroup();
     SkeletonList list;
     auto c = loadSkeleton(g.get(), "nadie", 10, 20, 1, 1, "reposo", 1, "normal");
@@ -149,7 +143,7 @@ TEST(Skelo, MissingCharacterGivesAHandleThatDrawsNothing) {
 
 // The display adapter draws the page's regions where the skeleton puts them, mirrored too.
 TEST(Skelo, CharactersDrawTheirPageRegions) {
-    auto o = fixture();
+    auto o = test::emptyStage(kit::testing::fixtureAssets());
     o.draw = true;
     test::Harness h(o);
     auto g = layerGroup();

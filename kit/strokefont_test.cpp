@@ -4,18 +4,13 @@
 #include "engine/display.h"
 #include "kit/strokefont.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo {
 namespace {
 
-test::HarnessOptions bare() {
-    test::HarnessOptions o;
-    o.boot = false;
-    return o;
-}
-
 TEST(Strokefont, LettersAreCodePointsOfThreeLayers) {
-    test::Harness h(bare());
+    test::Harness h(test::emptyStage());
     auto g = display::newGroup(stage::layer(Layer::Scenes));
     struct Case {
         const char* text;
@@ -54,7 +49,7 @@ TEST(Strokefont, LettersAreCodePointsOfThreeLayers) {
 }
 
 TEST(Strokefont, HalfSizeHalvesLayersAndSpacing) {
-    test::Harness h(bare());
+    test::Harness h(test::emptyStage());
     auto g = display::newGroup(stage::layer(Layer::Scenes));
     auto full = strokefont::createStroke(g.get(), "ab", 480, 300, 100);
     auto half = strokefont::createStroke(g.get(), "ab", 480, 300, 50);

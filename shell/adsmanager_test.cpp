@@ -7,8 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <unistd.h>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -19,27 +17,16 @@
 #include "shell/globals.h"
 #include "shell/shell.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A pref folder shared by several launches.
-struct PrefFolder {
-    std::string dir;
-    PrefFolder() {
-        static int n = 0;
-        dir = (fs::temp_directory_path() /
-               ("lumotiks-ads-" + std::to_string(::getpid()) + "-" + std::to_string(n++)))
-                  .string();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~PrefFolder() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+// A pref folder shared by several launches, with the no-ads period's own file.
+struct AdsFolder : test::PrefFolder {
+    AdsFolder() : test::PrefFolder("ads") {}
     std::string file() const { return dir + "/Tabla_NoAdsPeriod.json"; }
     void write(const std::string& text) const { std::ofstream(file()) << text; }
     nlohmann::json record() const {
@@ -49,15 +36,6 @@ struct PrefFolder {
         return nlohmann::json::parse(ss.str(), nullptr, false);
     }
 };
-
-test::HarnessOptions opts(const std::string& prefDir, const std::string& locale = "en_US",
-                          const std::string& platform = "android") {
-    test::HarnessOptions o;
-    o.prefDir = prefDir;
-    o.locale = locale;
-    o.platform = platform;
-    return o;
-}
 
 // Advances until the clock reaches t ms since launch.
 void until(test::Harness& h, double t) {
@@ -80,9 +58,9 @@ const bool kCanceller =
 // ---- the first showing of the menu and the no-ads period
 
 TEST(AdsManager, TheFirstMenuShowingIsNoDecision) {
-    PrefFolder pf;
+    AdsFolder pf;
     pf.write(kPeriodOver);
-    test::Harness h(opts(pf.dir));
+    test::Harness h(test::launchOptions(pf.dir));
     ASSERT_TRUE(h.waitForScene("intro", 11000));
     h.advance(1000);
     EXPECT_TRUE(h.logged("AD LAST TIME 10"));
@@ -104,9 +82,9 @@ TEST(AdsManager, TheFirstMenuShowingIsNoDecision) {
 }
 
 TEST(AdsManager, TheFirstNetworkGivesUpByLoadingAgainAndShowsNoCrossPromotion) {
-    PrefFolder pf;
+    AdsFolder pf;
     pf.write(kPeriodOver);
-    test::Harness h(opts(pf.dir));
+    test::Harness h(test::launchOptions(pf.dir));
     ads::network1().setKnobs({.fill = false});
     until(h, 61000);
     const int loads = ads::network1().loadRequests();
@@ -123,9 +101,9 @@ TEST(AdsManager, TheFirstNetworkGivesUpByLoadingAgainAndShowsNoCrossPromotion) {
 }
 
 TEST(AdsManager, TheNoAdsPeriodIsFiveMinutesSummedOverTwoRuns) {
-    PrefFolder pf;
+    AdsFolder pf;
     {
-        test::Harness h(opts(pf.dir));
+        test::Harness h(test::launchOptions(pf.dir));
         EXPECT_TRUE(h.logged("noAdsCounter_inSeconds = 0"));
         EXPECT_EQ(pf.record()["timeCounter"], 0);  // created at once
         until(h, 95000);
@@ -139,7 +117,7 @@ TEST(AdsManager, TheNoAdsPeriodIsFiveMinutesSummedOverTwoRuns) {
                   nlohmann::json::parse(R"({"timeCounter":150000,"canShowAds_5_minute_period":false})"));
     }
     {
-        test::Harness h(opts(pf.dir));
+        test::Harness h(test::launchOptions(pf.dir));
         EXPECT_TRUE(h.logged("noAdsCounter_inSeconds = 150000"));
         until(h, 145000);
         muestranuncios();  // a decision just before the end: nothing shown
@@ -157,7 +135,7 @@ TEST(AdsManager, TheNoAdsPeriodIsFiveMinutesSummedOverTwoRuns) {
         EXPECT_EQ(ads::showingProvider(), "network1");
     }
     {
-        test::Harness h(opts(pf.dir));
+        test::Harness h(test::launchOptions(pf.dir));
         EXPECT_TRUE(h.logged("canShowAds_5_minute_period = true"));
         h.clearLogs();
         h.advance(30000);
@@ -167,9 +145,9 @@ TEST(AdsManager, TheNoAdsPeriodIsFiveMinutesSummedOverTwoRuns) {
 
 TEST(AdsManager, AnUnusableRecordIsReplacedByAFreshOne) {
     for (const char* text : {"{not json", R"({"timeCounter":"300000","canShowAds_5_minute_period":true})"}) {
-        PrefFolder pf;
+        AdsFolder pf;
         pf.write(text);
-        test::Harness h(opts(pf.dir));
+        test::Harness h(test::launchOptions(pf.dir));
         EXPECT_TRUE(h.logged("a fresh record is made")) << text;
         EXPECT_TRUE(h.logged("canShowAds_5_minute_period = false")) << text;
         EXPECT_EQ(pf.record(),
@@ -183,9 +161,9 @@ TEST(AdsManager, AnUnusableRecordIsReplacedByAFreshOne) {
 // ---- the cadence
 
 TEST(AdsManager, DecisionsComeAfter60Then54And48ThenEvery42Seconds) {
-    PrefFolder pf;
+    AdsFolder pf;
     pf.write(kPeriodOver);
-    test::Harness h(opts(pf.dir));
+    test::Harness h(test::launchOptions(pf.dir));
     ads::network1().setKnobs({.loadDelayMs = 500, .autoCloseMs = 2000});
     std::vector<double> decisions;
     double last = G().timeads;
@@ -209,9 +187,9 @@ TEST(AdsManager, DecisionsComeAfter60Then54And48ThenEvery42Seconds) {
 }
 
 TEST(AdsManager, AnInterstitialLoadedAfterTheSecondCheckWaitsForTheNextDecision) {
-    PrefFolder pf;
+    AdsFolder pf;
     pf.write(kPeriodOver);
-    test::Harness h(opts(pf.dir));
+    test::Harness h(test::launchOptions(pf.dir));
     // The start-up's load ends at about 70.1 s; the request at 69.6 s checks at 69.7 and 70.0.
     ads::network1().setKnobs({.loadDelayMs = 70000, .autoCloseMs = 1000});
     until(h, 69600);
@@ -233,9 +211,9 @@ TEST(AdsManager, VolumeIsZeroWhileAnInterstitialShowsAndOneAfterEvenWithMusicOff
         const char* provider;
     } cases[] = {{"en_US", "network1"}, {"ru_RU", "network2"}};
     for (const auto& c : cases) {
-        PrefFolder pf;
+        AdsFolder pf;
         pf.write(kPeriodOver);
-        test::Harness h(opts(pf.dir, c.locale));
+        test::Harness h(test::launchOptions(pf.dir, c.locale));
         ads::network2().setKnobs({.completeAfterMs = 3000});
         until(h, 12000);
         // Music switched off, as the options overlay does it.
@@ -251,8 +229,8 @@ TEST(AdsManager, VolumeIsZeroWhileAnInterstitialShowsAndOneAfterEvenWithMusicOff
         if (std::string(c.provider) == "network1") {
             auto close = h.findAll([](const DisplayObject& o) { return o.name == "interstitial.close"; });
             ASSERT_EQ(close.size(), 1u);
-            Rect b = close[0]->contentBounds();
-            h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+            Vec2 at = test::centreOf(close[0]);
+            h.tap(at.x, at.y);
         }
         h.advance(3500);
         EXPECT_FALSE(ads::showing()) << c.locale;
@@ -265,8 +243,8 @@ TEST(AdsManager, VolumeIsZeroWhileAnInterstitialShowsAndOneAfterEvenWithMusicOff
 // ---- the second network's region
 
 TEST(AdsManager, RussiaShowsTheCrossPromotionAt700MsWhenNothingIsLoaded) {
-    PrefFolder pf;
-    test::Harness h(opts(pf.dir, "ru_RU"));
+    AdsFolder pf;
+    test::Harness h(test::launchOptions(pf.dir, "ru_RU"));
     ads::network2().setKnobs({.fill = false});
     EXPECT_TRUE(h.logged("isRU = true"));
     EXPECT_EQ(pf.record()["timeCounter"], 0);  // read or created, never ticks
@@ -285,8 +263,8 @@ TEST(AdsManager, RussiaShowsTheCrossPromotionAt700MsWhenNothingIsLoaded) {
 }
 
 TEST(AdsManager, ASceneThatCancelsEveryTweenCancelsTheCrossPromotion) {
-    PrefFolder pf;
-    test::Harness h(opts(pf.dir, "ru_RU"));
+    AdsFolder pf;
+    test::Harness h(test::launchOptions(pf.dir, "ru_RU"));
     ads::network2().setKnobs({.fill = false});
     until(h, 12000);
     scenes::gotoScene("adstest_game");

@@ -4,9 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <unistd.h>
 #include <algorithm>
-#include <filesystem>
 
 #include "engine/audio.h"
 #include "engine/dialogs.h"
@@ -15,58 +13,24 @@
 #include "shell/globals.h"
 #include "shell/settings_record.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo {
 namespace {
 
-namespace fs = std::filesystem;
+using test::centreOf;
+using test::launchOptions;
+using test::named;
+using test::PrefFolder;
+using test::storedRecord;
 
-struct PrefFolder {
-    std::string dir;
-    PrefFolder() {
-        static int n = 0;
-        dir = (fs::temp_directory_path() /
-               ("lumotiks-overlays-" + std::to_string(::getpid()) + "-" + std::to_string(n++)))
-                  .string();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~PrefFolder() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    // A stored settings record in a language with this many menu showings counted.
-    void seedInvitations(int n, int idioma = 2) const {
-        prefs::open(dir);
+// A stored settings record in a language with this many menu showings counted.
+void seedInvitations(const PrefFolder& pf, int n, int idioma = 2) {
+    pf.seed([&] {
         TablaSettings r = newSettings(idioma);
         r.NumInvitados = n;
         prefs::setText("app", "myString", encodeSettings(r));
-        prefs::close();
-    }
-};
-
-test::HarnessOptions opts(const std::string& prefDir = "", const std::string& platform = "android",
-                          const std::string& locale = "en_US") {
-    test::HarnessOptions o;
-    o.prefDir = prefDir;
-    o.platform = platform;
-    o.locale = locale;
-    return o;
-}
-
-nlohmann::json storedRecord() {
-    auto text = prefs::getText("app", "myString");
-    return text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
-}
-
-ObjPtr named(test::Harness& h, const std::string& name) {
-    auto all = h.findAll([&](const DisplayObject& o) { return o.name == name && !o.removed(); });
-    return all.empty() ? nullptr : all.back();
-}
-
-Vec2 centreOf(const ObjPtr& o) {
-    Rect b = o->contentBounds();
-    return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+    });
 }
 
 // Where a slot's group stands (its art and off mark cover that point).
@@ -79,8 +43,7 @@ void tapAt(test::Harness& h, Vec2 p) {
 }
 
 void toMenu(test::Harness& h) {
-    ASSERT_TRUE(h.waitForScene("intro", 11000)) << h.scene();
-    h.advance(300);
+    ASSERT_TRUE(test::reachMenu(h)) << h.scene();
 }
 
 void openOptions(test::Harness& h) {
@@ -104,7 +67,7 @@ bool playedMenuMusic() {
 // ---- options overlay
 
 TEST(OptionsOverlay, AndroidShowsThreeSlotsWithTheirCaptions) {
-    test::Harness h(opts());
+    test::Harness h(launchOptions());
     toMenu(h);
     openOptions(h);
     EXPECT_TRUE(G().OptionsMenu);
@@ -127,7 +90,7 @@ TEST(OptionsOverlay, AndroidShowsThreeSlotsWithTheirCaptions) {
 }
 
 TEST(OptionsOverlay, IosShowsMusicAloneCentredAndATouchWhereTheOthersStandCloses) {
-    test::Harness h(opts("", "ios"));
+    test::Harness h(launchOptions("", "en_US", "ios"));
     toMenu(h);
     openOptions(h);
     EXPECT_FALSE(named(h, "options.slot2")->effectivelyVisible());
@@ -157,7 +120,7 @@ TEST(OptionsOverlay, CaptionsInEveryLanguage) {
         {"de_DE", "BEWERTE UNS", "MEHR SPIELE", "MUSIK"},
     };
     for (const auto& c : cases) {
-        test::Harness h(opts("", "android", c.locale));
+        test::Harness h(launchOptions("", c.locale));
         toMenu(h);
         h.advance(1000);
         if (h.overlay() == "autopromo") scenes::hideOverlay();  // Russia's fallback never comes this early
@@ -170,7 +133,7 @@ TEST(OptionsOverlay, CaptionsInEveryLanguage) {
 TEST(OptionsOverlay, TheMusicSwitchSilencesTheAppAndSurvivesARelaunch) {
     PrefFolder pf;
     {
-        test::Harness h(opts(pf.dir));
+        test::Harness h(launchOptions(pf.dir));
         toMenu(h);
         openOptions(h);
         const int before = saves(h);
@@ -200,7 +163,7 @@ TEST(OptionsOverlay, TheMusicSwitchSilencesTheAppAndSurvivesARelaunch) {
         EXPECT_TRUE(h.logged("IDIOMA 2"));
     }
     {
-        test::Harness h(opts(pf.dir));
+        test::Harness h(launchOptions(pf.dir));
         EXPECT_FALSE(G().MusicOn);
         EXPECT_EQ(audio::volume(), 1);
         audio::takeStarted();
@@ -222,7 +185,7 @@ TEST(OptionsOverlay, RateUsAndMoreGamesCloseTheOverlayThenOpenTheStore) {
         {"android", 3, "market://search?q=pub:Lumotiks", "abriendo market google"},
     };
     for (const auto& c : cases) {
-        test::Harness h(opts("", c.platform));
+        test::Harness h(launchOptions("", "en_US", c.platform));
         toMenu(h);
         openOptions(h);
         dialogs::takeOpenedUrls();
@@ -238,7 +201,7 @@ TEST(OptionsOverlay, RateUsAndMoreGamesCloseTheOverlayThenOpenTheStore) {
 }
 
 TEST(OptionsOverlay, TheBackKeyClosesItAndATouchOnTheBackdropToo) {
-    test::Harness h(opts());
+    test::Harness h(launchOptions());
     toMenu(h);
     openOptions(h);
     h.back();
@@ -256,8 +219,8 @@ TEST(OptionsOverlay, TheBackKeyClosesItAndATouchOnTheBackdropToo) {
 
 TEST(RatePrompt, TheFourthShowingOnAndroidAsksAndYesStoresFive) {
     PrefFolder pf;
-    pf.seedInvitations(3);
-    test::Harness h(opts(pf.dir));
+    seedInvitations(pf, 3);
+    test::Harness h(launchOptions(pf.dir));
     ASSERT_TRUE(h.waitForScene("rate", 12000));
     h.advance(2100);
     EXPECT_EQ(storedRecord()["NumInvitados"], 4);
@@ -276,8 +239,8 @@ TEST(RatePrompt, TheFourthShowingOnAndroidAsksAndYesStoresFive) {
 TEST(RatePrompt, NoAndTheBackKeyLeaveTheCountAtFour) {
     for (bool byBack : {false, true}) {
         PrefFolder pf;
-        pf.seedInvitations(3, 6);
-        test::Harness h(opts(pf.dir, "android", "ru_RU"));
+        seedInvitations(pf, 3, 6);
+        test::Harness h(launchOptions(pf.dir, "ru_RU"));
         ASSERT_TRUE(h.waitForScene("rate", 12000));
         h.advance(500);
         EXPECT_EQ(h.findByText("НЕТ").size(), 1u);
@@ -301,7 +264,7 @@ TEST(RatePrompt, NoAndTheBackKeyLeaveTheCountAtFour) {
 
 TEST(Autopromo, ThePictureOpensItsStorePageAndTheBackdropCloses) {
     for (const std::string platform : {"android", "ios"}) {
-        test::Harness h(opts("", platform));
+        test::Harness h(launchOptions("", "en_US", platform));
         toMenu(h);
         scenes::showOverlay("autopromo", true, {"fade", 200});
         h.advance(300);
@@ -332,7 +295,7 @@ TEST(Autopromo, ThePictureOpensItsStorePageAndTheBackdropCloses) {
 
 TEST(Autopromo, BackOverTheMenuOpensTheExitDialogAndTheScreenStays) {
     for (bool overOptions : {false, true}) {
-        test::Harness h(opts());
+        test::Harness h(launchOptions());
         toMenu(h);
         // The cross-promotion screen may replace an open options overlay, as the manager
         // hides whatever overlay shows before it comes.

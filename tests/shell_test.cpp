@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -23,11 +22,21 @@
 #include "shell/menu_logic.h"
 #include "shell/shell.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo {
 namespace {
 
 namespace fs = std::filesystem;
+using test::centreOf;
+using test::contains;
+using test::gameAtPosition;
+using test::launchOptions;
+using test::named;
+using test::PrefFolder;
+using test::SceneLog;
+using test::startedSounds;
+using test::storedRecord;
 
 // A stand-in for a game scene that is not part of the shell: it only takes the screen.
 class StandIn : public Scene {
@@ -39,55 +48,6 @@ class StandIn : public Scene {
 void needScene(const std::string& name) {
     if (!scenes::exists(name))
         scenes::registerScene({name}, [] { return std::unique_ptr<Scene>(new StandIn()); });
-}
-
-// Records every change of the current scene, in order.
-struct SceneLog {
-    std::vector<std::string> names;
-    SceneLog() {
-        runtime::addFrameHook(FramePhase::AfterScenes, [this] {
-            if (names.empty() || names.back() != scenes::current()) names.push_back(scenes::current());
-        });
-    }
-};
-
-// A fresh pref folder that outlives one harness, for runs that launch twice.
-struct PrefFolder {
-    std::string dir;
-    PrefFolder() {
-        static int n = 0;
-        dir = (fs::temp_directory_path() /
-               ("lumotiks-shell-" + std::to_string(::getpid()) + "-" + std::to_string(n++)))
-                  .string();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~PrefFolder() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    // Writes preferences before a launch.
-    template <class Fn>
-    void seed(Fn fn) const {
-        prefs::open(dir);
-        fn();
-        prefs::close();
-    }
-};
-
-test::HarnessOptions opts(const std::string& prefDir = "", const std::string& locale = "en_US",
-                          const std::string& platform = "android") {
-    test::HarnessOptions o;
-    o.prefDir = prefDir;
-    o.locale = locale;
-    o.platform = platform;
-    return o;
-}
-
-nlohmann::json storedRecord() {
-    auto text = prefs::getText("app", "myString");
-    if (!text) return nullptr;
-    return nlohmann::json::parse(*text, nullptr, false);
 }
 
 std::vector<int> storedOrder() {
@@ -106,40 +66,13 @@ bool isPermutationOfFirst19(std::vector<int> v) {
 
 // Boots and waits until the menu is shown and its taps are live.
 void toMenu(test::Harness& h) {
-    ASSERT_TRUE(h.waitForScene("intro", 11000)) << h.scene();
-    h.advance(300);  // the board's glide
-}
-
-ObjPtr named(test::Harness& h, const std::string& name) {
-    auto all = h.findAll([&](const DisplayObject& o) { return o.name == name && !o.removed(); });
-    return all.empty() ? nullptr : all.back();
-}
-
-Vec2 centreOf(const ObjPtr& o) {
-    Rect b = o->contentBounds();
-    return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
-}
-
-// The game shown at a board position on this run.
-int gameAt(int position) {
-    return position <= kShuffledPositions ? int(prefs::getNumber("app", lvlKey(position)).value_or(0))
-                                          : kDefaultBoard[position - 1];
-}
-
-std::vector<std::string> startedFiles() {
-    std::vector<std::string> out;
-    for (const auto& s : audio::takeStarted()) out.push_back(s.file);
-    return out;
-}
-
-bool contains(const std::vector<std::string>& v, const std::string& s) {
-    return std::find(v.begin(), v.end(), s) != v.end();
+    ASSERT_TRUE(test::reachMenu(h)) << h.scene();
 }
 
 // ---- start-up
 
 TEST(ShellStartup, FirstLaunchPlaysLogoAndSplashThenShowsTheMenuAndStoresTheRecord) {
-    test::Harness h(opts());
+    test::Harness h(launchOptions());
     SceneLog seen;
     EXPECT_EQ(h.findByImage("fondokids.png").size(), 1u);
     EXPECT_EQ(h.findByImage("menus/ctc.png").size(), 1u);
@@ -173,13 +106,13 @@ TEST(ShellStartup, SecondLaunchKeepsTheStoredLanguageAndMenuOrder) {
     PrefFolder pf;
     std::vector<int> order;
     {
-        test::Harness h(opts(pf.dir, "ru_RU"));
+        test::Harness h(launchOptions(pf.dir, "ru_RU"));
         toMenu(h);
         EXPECT_EQ(G().IDIOMA, 6);
         order = storedOrder();
         EXPECT_EQ(h.findByImage("menus/logo_ru.png").size(), 1u);
     }
-    test::Harness h(opts(pf.dir, "de_DE"));  // would be German on a first launch
+    test::Harness h(launchOptions(pf.dir, "de_DE"));  // would be German on a first launch
     EXPECT_EQ(G().IDIOMA, 6);
     EXPECT_EQ(G().audioI, "audio_ru/");
     toMenu(h);
@@ -205,7 +138,7 @@ TEST(ShellStartup, LanguageOfAFirstLaunch) {
         {"fr_FR", "ios", 3, "audio_fr/"},
     };
     for (const auto& c : cases) {
-        test::Harness h(opts("", c.locale, c.platform));
+        test::Harness h(launchOptions("", c.locale, c.platform));
         EXPECT_EQ(G().IDIOMA, c.idioma) << c.locale;
         EXPECT_EQ(G().audioI, c.audio) << c.locale;
         EXPECT_EQ(storedRecord()["IDIOMA"], c.idioma) << c.locale;
@@ -217,7 +150,7 @@ TEST(ShellStartup, LanguageOfAFirstLaunch) {
 TEST(ShellStartup, AnUnreadableRecordIsKeptAsideAndReplaced) {
     PrefFolder pf;
     pf.seed([] { prefs::setText("app", "myString", "{\"IDIOMA\": 6, trunc"); });
-    test::Harness h(opts(pf.dir));
+    test::Harness h(launchOptions(pf.dir));
     EXPECT_EQ(G().IDIOMA, 2);
     EXPECT_TRUE(storedRecord().is_object());
     EXPECT_EQ(prefs::getText("app", "myString.damaged"), "{\"IDIOMA\": 6, trunc");
@@ -231,7 +164,7 @@ TEST(ShellStartup, ARecordWithMissingOrWrongFieldsKeepsWhatIsValid) {
             "app", "myString",
             R"({"IDIOMA": 6, "MusicOn": "no", "LEVELS": [0, 3, "x"], "TANGRAM": true, "extra": {"a": 1}})");
     });
-    test::Harness h(opts(pf.dir));
+    test::Harness h(launchOptions(pf.dir));
     const TablaSettings& r = G().TablaSettings;
     EXPECT_EQ(r.IDIOMA, 6);
     EXPECT_TRUE(r.MusicOn);
@@ -257,7 +190,7 @@ TEST(ShellMenu, AStoredOrderThatIsNoPermutationIsDrawnAndStoredAgain) {
         prefs::setBool("app", "firstTime", true);
         for (int k = 1; k <= kShuffledPositions; ++k) prefs::setNumber("app", lvlKey(k), k == 3 ? 99 : 22);
     });
-    test::Harness h(opts(pf.dir));
+    test::Harness h(launchOptions(pf.dir));
     toMenu(h);
     EXPECT_TRUE(h.logged("MY NUMBER 2222222222:"));
     EXPECT_TRUE(isPermutationOfFirst19(storedOrder()));
@@ -267,7 +200,7 @@ TEST(ShellMenu, AStoredOrderThatIsNoPermutationIsDrawnAndStoredAgain) {
 // ---- back key
 
 TEST(ShellBackKey, ExitDialogOnTheMenu) {
-    test::Harness h(opts());
+    test::Harness h(launchOptions());
     toMenu(h);
     h.back();
     auto a = dialogs::pending();
@@ -287,7 +220,7 @@ TEST(ShellBackKey, ExitDialogOnTheMenu) {
 }
 
 TEST(ShellBackKey, ExitDialogSpeaksTheRecordLanguage) {
-    test::Harness h(opts("", "ru_RU"));
+    test::Harness h(launchOptions("", "ru_RU"));
     toMenu(h);
     h.back();
     auto a = dialogs::pending();
@@ -299,7 +232,7 @@ TEST(ShellBackKey, ExitDialogSpeaksTheRecordLanguage) {
 
 TEST(ShellBackKey, WithTheOptionsOverlayOpenBackClosesOnlyTheOverlay) {
     needScene("options");
-    test::Harness h(opts());
+    test::Harness h(launchOptions());
     toMenu(h);
     Vec2 c = centreOf(named(h, "options"));
     h.tap(c.x, c.y);
@@ -317,7 +250,7 @@ TEST(ShellBackKey, WithTheOptionsOverlayOpenBackClosesOnlyTheOverlay) {
 }
 
 TEST(ShellBackKey, ABackPressBeforeTheSplashGoesToTheMenuAndTheTimersStillFollow) {
-    test::Harness h(opts());
+    test::Harness h(launchOptions());
     SceneLog seen;
     h.advance(1000);
     h.back();
@@ -331,7 +264,7 @@ TEST(ShellBackKey, ABackPressBeforeTheSplashGoesToTheMenuAndTheTimersStillFollow
 }
 
 TEST(ShellBackKey, ABackPressOnTheSplashEntersTheMenuOnce) {
-    test::Harness h(opts());
+    test::Harness h(launchOptions());
     SceneLog seen;
     h.advance(6000);
     ASSERT_EQ(h.scene(), "splash");
@@ -341,7 +274,7 @@ TEST(ShellBackKey, ABackPressOnTheSplashEntersTheMenuOnce) {
 }
 
 TEST(ShellBackKey, OnlyAPressedBackKeyIsHandled) {
-    test::Harness h(opts());
+    test::Harness h(launchOptions());
     EXPECT_FALSE(onKeyEvent({"back", KeyPhase::Up}));  // no press seen yet
     EXPECT_FALSE(onKeyEvent({"a", KeyPhase::Down}));
     EXPECT_TRUE(h.logged("key: a"));
@@ -351,7 +284,7 @@ TEST(ShellBackKey, OnlyAPressedBackKeyIsHandled) {
 
 TEST(ShellBackKey, FromAGameSceneToTheMenu) {
     needScene("juego9_intro");
-    test::Harness h(opts());
+    test::Harness h(launchOptions());
     toMenu(h);
     scenes::gotoScene("juego9_intro", {"fade", 300});
     ASSERT_TRUE(h.waitForScene("juego9_intro", 500));
@@ -370,32 +303,21 @@ TEST(ShellBackKey, FromAGameSceneToTheMenu) {
 
 // ---- main menu
 
-// Finds the position of a game on this run's board.
-int positionOf(int game) {
-    for (int p = 1; p <= kMenuTiles; ++p)
-        if (gameAt(p) == game) return p;
-    return 0;
-}
-
 TEST(ShellMenu, ATileBouncesThenLogsTheChoiceAndEntersTheGame) {
     needScene("juego9_intro");
-    test::Harness h(opts());
+    test::Harness h(launchOptions());
     toMenu(h);
-    const int pos = positionOf(9);
+    const int pos = test::positionOfGame(9);
     ASSERT_GT(pos, 0);
+    ASSERT_TRUE(named(h, "board"));
     // Bring the tile on screen when it lies on the second part of the board.
-    auto board = std::static_pointer_cast<ScrollView>(named(h, "board"));
-    ASSERT_TRUE(board);
-    auto tile = named(h, "tile" + std::to_string(pos));
+    auto tile = test::showGameTile(h, 9);
+    ASSERT_TRUE(tile);
     Vec2 c = centreOf(tile);
-    if (c.x > 900) {
-        board->scrollToPosition(-(c.x - 480), 0);
-        c = centreOf(tile);
-    }
     audio::takeStarted();
     h.tap(c.x, c.y);
     EXPECT_TRUE(h.logged("game 9 was touched"));
-    EXPECT_TRUE(contains(startedFiles(), "mp3/campanas8.mp3"));
+    EXPECT_TRUE(contains(startedSounds(), "mp3/campanas8.mp3"));
     EXPECT_EQ(G().nJuego, 9);
     EXPECT_GT(tile->xScale, 1.0);  // bouncing from 1.2
 
@@ -425,16 +347,16 @@ TEST(ShellMenu, ATileBouncesThenLogsTheChoiceAndEntersTheGame) {
 }
 
 TEST(ShellMenu, ATileOfAMissingGameLeavesTheMenuUsable) {
-    test::Harness h(opts());
+    test::Harness h(launchOptions());
     toMenu(h);
     int pos = 0;
     for (int p = 1; p <= 10 && !pos; ++p)
-        if (!scenes::exists(gameIntroScene(gameAt(p)))) pos = p;
+        if (!scenes::exists(gameIntroScene(gameAtPosition(p)))) pos = p;
     if (!pos) GTEST_SKIP() << "every game of the first screen is linked";
     Vec2 c = centreOf(named(h, "tile" + std::to_string(pos)));
     h.tap(c.x, c.y);
     h.advance(1200);
-    EXPECT_TRUE(h.logged("scene not found: " + gameIntroScene(gameAt(pos))));
+    EXPECT_TRUE(h.logged("scene not found: " + gameIntroScene(gameAtPosition(pos))));
     EXPECT_EQ(h.scene(), "intro");
     h.clearLogs();
     h.tap(c.x, c.y);
@@ -442,7 +364,7 @@ TEST(ShellMenu, ATileOfAMissingGameLeavesTheMenuUsable) {
 }
 
 TEST(ShellMenu, TapsDuringTheFadeInDoNothing) {
-    test::Harness h(opts());
+    test::Harness h(launchOptions());
     ASSERT_TRUE(h.waitForScene("splash", 6000));
     h.advance(5050);  // the menu is fading in
     ASSERT_EQ(h.scene(), "intro");
@@ -453,7 +375,7 @@ TEST(ShellMenu, TapsDuringTheFadeInDoNothing) {
 }
 
 TEST(ShellMenu, ASidewaysDragScrollsTheBoardAndEntersNothing) {
-    test::Harness h(opts());
+    test::Harness h(launchOptions());
     toMenu(h);
     auto board = std::static_pointer_cast<ScrollView>(named(h, "board"));
     Vec2 c = centreOf(named(h, "tile6"));
@@ -472,7 +394,7 @@ TEST(ShellMenu, ASidewaysDragScrollsTheBoardAndEntersNothing) {
 }
 
 TEST(ShellMenu, OnAWideScreenTheBoardStartsAtTheVisibleLeftEdge) {
-    test::HarnessOptions o = opts();
+    test::HarnessOptions o = launchOptions();
     o.width = 1280;
     o.height = 720;
     test::Harness h(o);
@@ -489,7 +411,7 @@ TEST(ShellMenu, OnAWideScreenTheBoardStartsAtTheVisibleLeftEdge) {
 }
 
 TEST(ShellMenu, MoreGamesOpensTheStorePageAtTouchDown) {
-    test::Harness h(opts());
+    test::Harness h(launchOptions());
     toMenu(h);
     dialogs::takeOpenedUrls();
     Vec2 c = centreOf(named(h, "moregames"));
@@ -515,7 +437,7 @@ TEST(ShellMenu, TheFourthShowingOnAndroidOpensTheRatePrompt) {
                                return r;
                            }()));
         });
-        test::Harness h(opts(pf.dir, "en_US", platform));
+        test::Harness h(launchOptions(pf.dir, "en_US", platform));
         // The menu comes up about 10 s after launch; on Android the prompt follows at once.
         h.advance(11800);
         const bool android = platform == "android";
@@ -529,7 +451,7 @@ TEST(ShellMenu, TheFourthShowingOnAndroidOpensTheRatePrompt) {
 
 TEST(ShellPassThrough, GoesStraightToTheGameScene) {
     needScene("juego25");
-    test::Harness h(opts());
+    test::Harness h(launchOptions());
     toMenu(h);
     SceneLog seen;
     G().nJuego = 25;
@@ -545,7 +467,7 @@ TEST(ShellPassThrough, GoesStraightToTheGameScene) {
 // ---- title splash
 
 TEST(ShellSplash, RussianLogoVoiceAndTheThreeCharactersInOrder) {
-    test::HarnessOptions o = opts("", "ru_RU");
+    test::HarnessOptions o = launchOptions("", "ru_RU");
     o.assets = kit::testing::fixtureAssets();
     test::Harness h(o);
     ASSERT_TRUE(h.waitForScene("splash", 5200));
@@ -567,21 +489,21 @@ TEST(ShellSounds, WithMusicOffTheJingleAndTheGreetingPlayAndTheMenuStaysSilent) 
             r.MusicOn = music;
             prefs::setText("app", "myString", encodeSettings(r));
         });
-        test::Harness h(opts(pf.dir));
+        test::Harness h(launchOptions(pf.dir));
         audio::takeStarted();
         ASSERT_TRUE(h.waitForScene("velmar", 2500));
-        EXPECT_TRUE(contains(startedFiles(), "mp3/logovelmar.mp3"));
+        EXPECT_TRUE(contains(startedSounds(), "mp3/logovelmar.mp3"));
         ASSERT_TRUE(h.waitForScene("splash", 3000));
-        EXPECT_TRUE(contains(startedFiles(), "audio_fr/splash.mp3"));
+        EXPECT_TRUE(contains(startedSounds(), "audio_fr/splash.mp3"));
         ASSERT_TRUE(h.waitForScene("intro", 5500));
-        EXPECT_EQ(contains(startedFiles(), "music/intro.mp3"), music);
+        EXPECT_EQ(contains(startedSounds(), "music/intro.mp3"), music);
     }
 }
 
 // ---- studio logo
 
 TEST(ShellVelmar, EveryPieceFliesAlongOneAxisOnly) {
-    test::Harness h(opts());
+    test::Harness h(launchOptions());
     ASSERT_TRUE(h.waitForScene("velmar", 2500));
     std::vector<ObjPtr> pieces;
     for (int k = 1; k <= 9; ++k) pieces.push_back(named(h, "pieza" + std::to_string(k)));

@@ -5,22 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo {
 namespace {
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    LogCapture() {
-        setLogQuiet(true);
-        setLogSink([this](const std::string& l) { lines.push_back(l); });
-    }
-    ~LogCapture() {
-        setLogSink(nullptr);
-        setLogQuiet(false);
-    }
-};
+using test::LogCapture;
 
 TEST(Atlas, ReadsPageAndRegionsWithRotationOffsetsAndCrLf) {
     const char* text =

@@ -8,27 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo {
 namespace {
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    LogCapture() {
-        setLogQuiet(true);
-        setLogSink([this](const std::string& l) { lines.push_back(l); });
-    }
-    ~LogCapture() {
-        setLogSink(nullptr);
-        setLogQuiet(false);
-    }
-    bool has(const std::string& part) const {
-        for (const std::string& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-};
+using test::LogCapture;
 
 const char* kAtlas = R"(fix.png
 size: 64, 64

@@ -17,9 +17,13 @@
 #include "shell/globals.h"
 #include "shell/settings_record.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo::juego16 {
 namespace {
+
+using test::contains;
+using test::startedSounds;
 
 double colX(int c) {
     return 480 + 101 * (c - 4);
@@ -30,49 +34,27 @@ double rowY(int r) {
 
 class Juego16Test : public ::testing::Test {
   protected:
-    void SetUp() override {
-        test::HarnessOptions o;
-        o.locale = locale;
-        h = std::make_unique<test::Harness>(o);
-    }
+    void SetUp() override { h = std::make_unique<test::Harness>(test::launchOptions("", locale)); }
     void TearDown() override { h.reset(); }
 
     // From the start-up to the main menu, then the game-16 tile.
     void enterSetup() {
-        ASSERT_TRUE(h->waitForScene("intro", 11000)) << h->scene();
-        h->advance(300);
-        auto icon = h->findAll([](const DisplayObject& o) {
-            return o.kind == DisplayObject::Kind::Image &&
-                   static_cast<const Image&>(o).path.rfind("menus/icon16", 0) == 0 && !o.removed();
-        });
-        ASSERT_FALSE(icon.empty());
-        DisplayObject* tile = icon.back()->parent();
-        auto centre = [&] {
-            Rect b = tile->contentBounds();
-            return Vec2{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
-        };
-        Vec2 c = centre();
-        if (c.x > 900) {
-            // The tile lies on the board's second part: scroll it on screen.
-            auto* board = static_cast<ScrollView*>(tile->parent()->parent());
-            board->scrollToPosition(-(c.x - 480), 0);
-            c = centre();
-        }
-        h->tap(c.x, c.y);
+        ASSERT_TRUE(test::reachMenu(*h)) << h->scene();
+        ASSERT_TRUE(test::tapGameTile(*h, 16));
         ASSERT_TRUE(h->waitForScene("juego16_intro", 1500));
         EXPECT_EQ(G().nJuego, 16);
-        sounds();
+        startedSounds();
     }
     // A tap on a control of the set-up scene by its text, then the 500-ms confirmation and
     // the 500-ms fade to the board.
     void choose(const std::string& label) {
         auto found = h->findByText(label);
         ASSERT_EQ(found.size(), 1u) << label;
-        Rect b = found[0]->contentBounds();
+        Vec2 c = test::centreOf(found[0]);
         h->clearLogs();
-        h->tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+        h->tap(c.x, c.y);
         ASSERT_TRUE(h->waitForScene("connect4", 2000));
-        boardSounds = sounds();
+        boardSounds = startedSounds();
     }
     void tapColumn(int c) { h->tap(colX(c), rowY(1)); }
 
@@ -102,14 +84,6 @@ class Juego16Test : public ::testing::Test {
         return t;
     }
     bool over() const { return h->logged("wins") || h->logged("connect4: draw"); }
-    std::vector<std::string> sounds() {
-        std::vector<std::string> out;
-        for (auto& s : audio::takeStarted()) out.push_back(s.file);
-        return out;
-    }
-    static bool has(const std::vector<std::string>& v, const std::string& s) {
-        return std::find(v.begin(), v.end(), s) != v.end();
-    }
 
     std::string locale = "en_US";
     std::unique_ptr<test::Harness> h;
@@ -189,7 +163,7 @@ TEST_F(Juego16Test, SetupHomeHidesItselfAndLeavesForTheMenu) {
     ASSERT_EQ(home.size(), 1u);
     h->tap(home[0]->x, home[0]->y);
     EXPECT_FALSE(home[0]->isVisible);
-    EXPECT_TRUE(has(sounds(), "mp3/button.mp3"));
+    EXPECT_TRUE(contains(startedSounds(), "mp3/button.mp3"));
     EXPECT_TRUE(h->waitForScene("intro", 400));
 }
 
@@ -244,7 +218,7 @@ TEST_F(Juego16Test, TouchesDuringTheComputersTurnAreIgnored) {
     enterSetup();
     choose("EASY");
     tapColumn(4);
-    EXPECT_TRUE(has(sounds(), "mp3/swipe.mp3"));
+    EXPECT_TRUE(contains(startedSounds(), "mp3/swipe.mp3"));
     tapColumn(5);  // the child's coin is still falling
     h->advance(1000);
     tapColumn(6);  // the computer's turn
@@ -274,9 +248,9 @@ TEST_F(Juego16Test, TwoPlayerTurnsFullColumnAndWin) {
     // Player 1's hover coin waits over the board; player 2's has gone.
     EXPECT_EQ(hoverCoin("juego16/coin1.png")->alpha, 1);
     EXPECT_EQ(hoverCoin("juego16/coin2.png")->alpha, 0);
-    sounds();
+    startedSounds();
     tapColumn(1);  // full: refused, still player 1
-    EXPECT_TRUE(has(sounds(), "mp3/wrong2.mp3"));
+    EXPECT_TRUE(contains(startedSounds(), "mp3/wrong2.mp3"));
     // Player 1 builds a row along the bottom while player 2 stacks column 7.
     for (int c : {2, 7, 3, 7, 4}) {
         tapColumn(c);
@@ -351,15 +325,15 @@ TEST_F(Juego16Test, CelebrationAtThreeSecondsAndBackToSetupAtEight) {
 TEST_F(Juego16Test, HomeDuringTheComputersMoveReturnsToSetup) {
     enterSetup();
     choose("EASY");
-    ASSERT_TRUE(has(boardSounds, "music/musica2.mp3"));
+    ASSERT_TRUE(contains(boardSounds, "music/musica2.mp3"));
     tapColumn(4);
     h->advance(1100);  // the computer's coin is falling
     auto home = h->findAll([](const DisplayObject& o) { return o.name == "home" && !o.removed(); });
     ASSERT_EQ(home.size(), 1u);
     h->clearLogs();
-    sounds();
+    startedSounds();
     h->tap(home[0]->x, home[0]->y);
-    EXPECT_TRUE(has(sounds(), "mp3/swipe.mp3"));
+    EXPECT_TRUE(contains(startedSounds(), "mp3/swipe.mp3"));
     EXPECT_TRUE(h->waitForScene("juego16_intro", 1000));
     h->advance(3000);
     EXPECT_FALSE(h->logged("connect4:"));

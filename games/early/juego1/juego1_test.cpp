@@ -8,44 +8,24 @@
 #include <vector>
 
 #include "engine/audio.h"
-#include "engine/prefs.h"
+#include "engine/emitter.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
-#include "engine/emitter.h"
 #include "games/early/juego1/juego1_logic.h"
 #include "kit/skelo.h"
 #include "shell/globals.h"
-#include "shell/menu_logic.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo {
 namespace {
 
 using juego1::Punto;
-
-// Every change of the current scene, in order.
-struct SceneLog {
-    std::vector<std::string> names;
-    ListenerId hook;
-    SceneLog() {
-        hook = runtime::addFrameHook(FramePhase::AfterScenes, [this] {
-            if (names.empty() || names.back() != scenes::current()) names.push_back(scenes::current());
-        });
-    }
-    ~SceneLog() { runtime::remove(hook); }
-    int count(const std::string& n) const { return int(std::count(names.begin(), names.end(), n)); }
-};
-
-std::vector<std::string> started() {
-    std::vector<std::string> out;
-    for (const auto& s : audio::takeStarted()) out.push_back(s.file);
-    return out;
-}
-
-bool has(const std::vector<std::string>& v, const std::string& s) {
-    return std::find(v.begin(), v.end(), s) != v.end();
-}
+using test::contains;
+using test::named;
+using test::SceneLog;
+using test::startedSounds;
 
 // Whether the mud emitter is spraying.
 bool activo(const ObjPtr& o) {
@@ -53,34 +33,10 @@ bool activo(const ObjPtr& o) {
     return e && e->isEmitting() && !e->isPaused();
 }
 
-ObjPtr named(test::Harness& h, const std::string& name) {
-    auto all = h.findAll([&](const DisplayObject& o) { return o.name == name && !o.removed(); });
-    return all.empty() ? nullptr : all.back();
-}
-
-Vec2 centreOf(const ObjPtr& o) {
-    Rect b = o->contentBounds();
-    return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
-}
-
 // Menu -> tile of game 1 -> the cut-scene, shown.
 void toIntro(test::Harness& h) {
-    ASSERT_TRUE(h.waitForScene("intro", 11000)) << h.scene();
-    h.advance(300);
-    int pos = 0;
-    for (int p = 1; p <= kMenuTiles && !pos; ++p) {
-        int game = p <= kShuffledPositions ? int(prefs::getNumber("app", lvlKey(p)).value_or(0))
-                                           : kDefaultBoard[size_t(p - 1)];
-        if (game == 1) pos = p;
-    }
-    ASSERT_GT(pos, 0);
-    auto tile = named(h, "tile" + std::to_string(pos));
-    Vec2 c = centreOf(tile);
-    if (c.x > 900) {
-        std::static_pointer_cast<ScrollView>(named(h, "board"))->scrollToPosition(-(c.x - 480), 0);
-        c = centreOf(tile);
-    }
-    h.tap(c.x, c.y);
+    ASSERT_TRUE(test::reachMenu(h)) << h.scene();
+    ASSERT_TRUE(test::tapGameTile(h, 1));
     ASSERT_TRUE(h.waitForScene("juego1_intro", 1500)) << h.scene();
     EXPECT_EQ(G().nJuego, 1);
     EXPECT_EQ(G().nivel, 1);
@@ -98,10 +54,10 @@ TEST(Juego1Intro, TalksToTheVoiceOverWhileDragonfliesDriftThenGoesToTheGame) {
     SceneLog seen;
     toIntro(h);
     const double t0 = h.now();
-    auto sounds = started();
+    auto sounds = startedSounds();
     EXPECT_TRUE(h.logged("intro"));
-    EXPECT_TRUE(has(sounds, "audio_en/juego1/intro.mp3"));
-    EXPECT_TRUE(has(sounds, "music/musica5.mp3"));
+    EXPECT_TRUE(contains(sounds, "audio_en/juego1/intro.mp3"));
+    EXPECT_TRUE(contains(sounds, "music/musica5.mp3"));
 
     for (const char* who : {"dad", "tumbo", "zelia", "pirla", "arqueologo"})
         EXPECT_TRUE(named(h, who)) << who;
@@ -120,9 +76,7 @@ TEST(Juego1Intro, TalksToTheVoiceOverWhileDragonfliesDriftThenGoesToTheGame) {
 }
 
 TEST(Juego1Intro, SkipLeavesAtOnceAndNothingOfTheScriptFollows) {
-    test::HarnessOptions o;
-    o.locale = "ru_RU";
-    test::Harness h(o);
+    test::Harness h(test::launchOptions("", "ru_RU"));
     SceneLog seen;
     ASSERT_TRUE(h.waitForScene("intro", 11000));
     G().MusicOn = false;
@@ -137,7 +91,7 @@ TEST(Juego1Intro, SkipLeavesAtOnceAndNothingOfTheScriptFollows) {
     EXPECT_TRUE(audio::isPlaying(voice));
     h.tap(G().RIGHT - 52, 52);
     EXPECT_FALSE(audio::isPlaying(voice));
-    EXPECT_TRUE(has(started(), "mp3/button.mp3"));
+    EXPECT_TRUE(contains(startedSounds(), "mp3/button.mp3"));
     EXPECT_FALSE(named(h, "buttonNEXT")->isVisible);
     ASSERT_TRUE(h.waitForScene("juego1", 400));
     h.advance(16000);
@@ -229,7 +183,7 @@ TEST(Juego1, FindsSnapOnlyOntoTheirOwnOutlineAndTurnsEndInCelebrations) {
     const double shown = h.now();
     // pirla talks at 300 ms; the first turn starts at 3300 ms.
     h.advance(400);
-    EXPECT_TRUE(has(started(), "audio_en/juego1/pirla_1.mp3"));
+    EXPECT_TRUE(contains(startedSounds(), "audio_en/juego1/pirla_1.mp3"));
     EXPECT_FALSE(h.logged("nuevoturno"));
     h.advance(3300 - (h.now() - shown) + 20);
     EXPECT_TRUE(h.logged("nuevoturno"));
@@ -249,11 +203,11 @@ TEST(Juego1, FindsSnapOnlyOntoTheirOwnOutlineAndTurnsEndInCelebrations) {
 
     // Touched and let go without moving: the click, the miss, the spring-back; no move, so it
     // keeps pulsing.
-    started();
+    startedSounds();
     h.tap(juego1::kP0.x, juego1::kP0.y);
-    auto s = started();
-    EXPECT_TRUE(has(s, "mp3/pop3.mp3"));
-    EXPECT_TRUE(has(s, "mp3/wrong1.mp3"));
+    auto s = startedSounds();
+    EXPECT_TRUE(contains(s, "mp3/pop3.mp3"));
+    EXPECT_TRUE(contains(s, "mp3/wrong1.mp3"));
 
     // Onto another object's outline: nothing; let go away from its own: back to (575, 360).
     auto other = otherSpot(h, spot);
@@ -262,7 +216,7 @@ TEST(Juego1, FindsSnapOnlyOntoTheirOwnOutlineAndTurnsEndInCelebrations) {
     EXPECT_EQ(f->x, other->x);
     EXPECT_EQ(f->y, other->y);
     h.up(other->x, other->y);
-    EXPECT_TRUE(has(started(), "mp3/wrong1.mp3"));
+    EXPECT_TRUE(contains(startedSounds(), "mp3/wrong1.mp3"));
     h.advance(550);
     EXPECT_NEAR(f->x, 575, 1e-6);
     EXPECT_NEAR(f->y, 360, 1e-6);
@@ -277,15 +231,15 @@ TEST(Juego1, FindsSnapOnlyOntoTheirOwnOutlineAndTurnsEndInCelebrations) {
     h.move(spot->x + 28.9, spot->y);
     EXPECT_EQ(f->x, spot->x);
     EXPECT_EQ(f->y, spot->y);
-    auto snap = started();
-    EXPECT_TRUE(has(snap, "mp3/coloca2.mp3"));
-    EXPECT_TRUE(has(snap, "mp3/coloca1.mp3"));
+    auto snap = startedSounds();
+    EXPECT_TRUE(contains(snap, "mp3/coloca2.mp3"));
+    EXPECT_TRUE(contains(snap, "mp3/coloca1.mp3"));
     // The finger goes on and lifts over the home button: the find stays, and the button,
     // which this touch never pressed, does nothing.
     h.move(G().LEFT + 52, 52);
     h.up(G().LEFT + 52, 52);
     EXPECT_EQ(f->x, spot->x);
-    EXPECT_FALSE(has(started(), "mp3/wrong1.mp3"));
+    EXPECT_FALSE(contains(startedSounds(), "mp3/wrong1.mp3"));
     h.advance(100);
     EXPECT_EQ(h.scene(), "juego1");
     EXPECT_FALSE(scenes::transitioning());
@@ -303,11 +257,11 @@ TEST(Juego1, FindsSnapOnlyOntoTheirOwnOutlineAndTurnsEndInCelebrations) {
         for (int j = turn == 1 ? 2 : 1; j <= 4; ++j)
             ASSERT_TRUE(digOne(h, j)) << "turn " << turn << " find " << j;
         const double s4 = h.now();
-        started();
+        startedSounds();
         h.advance(4950);
-        EXPECT_FALSE(has(started(), "mp3/win1.mp3"));
+        EXPECT_FALSE(contains(startedSounds(), "mp3/win1.mp3"));
         h.advance(100);
-        EXPECT_TRUE(has(started(), "mp3/win1.mp3"));
+        EXPECT_TRUE(contains(startedSounds(), "mp3/win1.mp3"));
         h.advance(500);
         EXPECT_EQ(h.overlay(), turn == 3 ? "celebration" : "celebrat2") << "turn " << turn;
         h.clearLogs();
@@ -326,15 +280,15 @@ TEST(Juego1, HomeDuringADigLeavesNothingRunning) {
     auto barro = named(h, "barro1");
     ASSERT_TRUE(barro);
     EXPECT_TRUE(activo(barro));
-    started();
+    startedSounds();
     h.tap(G().LEFT + 52, 52);
-    EXPECT_TRUE(has(started(), "mp3/button.mp3"));
+    EXPECT_TRUE(contains(startedSounds(), "mp3/button.mp3"));
     EXPECT_FALSE(activo(barro));
     ASSERT_TRUE(h.waitForScene("intro", 700));
     EXPECT_EQ(scenes::get("juego1"), nullptr);
-    started();
+    startedSounds();
     h.advance(8000);
-    for (const auto& s : started())
+    for (const auto& s : startedSounds())
         EXPECT_TRUE(s.rfind("mp3/", 0) != 0 && s.rfind("audio_", 0) != 0) << s << " after home";
     EXPECT_TRUE(h.findByImage("particle1.png").empty());
     EXPECT_FALSE(findOf(h, 2));

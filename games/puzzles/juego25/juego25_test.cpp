@@ -3,63 +3,36 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "engine/audio.h"
 #include "engine/prefs.h"
-#include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
 #include "games/puzzles/juego25/juego25_logic.h"
 #include "shell/globals.h"
-#include "shell/menu_logic.h"
 #include "shell/settings_record.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/playthrough.h"
 
 namespace lumo::juego25 {
 namespace {
-
-// The board position of game 25 on this install.
-int posicionDelJuego() {
-    for (int p = 1; p <= kMenuTiles; ++p) {
-        const int game = p <= kShuffledPositions ? int(prefs::getNumber("app", lvlKey(p)).value_or(0))
-                                                 : kDefaultBoard[size_t(p - 1)];
-        if (game == 25) return p;
-    }
-    return 0;
-}
 
 // One visit of game 25: the app boots on its own harness, and the child taps the game's
 // tile on the menu, which enters `juego25` through its pass-through intro.
 class Visita {
   public:
-    explicit Visita(const std::string& prefDir = "") : h_(opciones(prefDir)) {
-        EXPECT_TRUE(h_.waitForScene("intro", 11000)) << h_.scene();
-        h_.advance(300);  // the board's glide
-        auto board = std::static_pointer_cast<ScrollView>(named("board"));
-        auto tile = named("tile" + std::to_string(posicionDelJuego()));
-        if (!board || !tile) {
+    explicit Visita(const std::string& prefDir = "") : h_(test::launchOptions(prefDir)) {
+        EXPECT_TRUE(test::reachMenu(h_)) << h_.scene();
+        test::SceneLog vistas;
+        if (!test::tapGameTile(h_, 25)) {
             ADD_FAILURE() << "no board or no tile for game 25";
             return;
         }
-        Vec2 c = centro(tile);
-        if (c.x > 900) {
-            board->scrollToPosition(-(c.x - 480), 0);
-            c = centro(tile);
-        }
-        std::vector<std::string> vistas;
-        ListenerId hook = runtime::addFrameHook(FramePhase::AfterScenes, [&vistas] {
-            if (vistas.empty() || vistas.back() != scenes::current()) vistas.push_back(scenes::current());
-        });
-        h_.tap(c.x, c.y);
         EXPECT_TRUE(h_.waitForScene("juego25", 3000)) << h_.scene();
-        runtime::remove(hook);
-        EXPECT_EQ(vistas, (std::vector<std::string>{"intro", "juego25_intro", "juego25"}));
+        EXPECT_EQ(vistas.names, (std::vector<std::string>{"intro", "juego25_intro", "juego25"}));
         h_.advance(200);
         audio::takeStarted();
     }
@@ -103,21 +76,7 @@ class Visita {
         return rec.LEVELS[24];
     }
 
-    ObjPtr named(const std::string& n) {
-        auto all = h_.findAll([&](const DisplayObject& o) { return o.name == n && !o.removed(); });
-        return all.empty() ? nullptr : all.back();
-    }
-    static Vec2 centro(const ObjPtr& o) {
-        Rect b = o->contentBounds();
-        return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
-    }
-
   private:
-    static test::HarnessOptions opciones(const std::string& prefDir) {
-        test::HarnessOptions o;
-        o.prefDir = prefDir;
-        return o;
-    }
     test::Harness h_;
 };
 
@@ -237,11 +196,9 @@ TEST(Juego25, LiftingMidFigureWipesTheDrawing) {
 }
 
 TEST(Juego25, ThirdWinCelebratesBigAndARelaunchResumes) {
-    const std::string dir =
-        (std::filesystem::temp_directory_path() / ("lumo-juego25-" + std::to_string(::getpid()))).string();
-    std::filesystem::remove_all(dir);
+    const test::PrefFolder pf("juego25");
     {
-        Visita v(dir);
+        Visita v(pf.dir);
         auto& h = v.h();
         v.traza(1, kTriangulo);
         v.levanta();
@@ -271,7 +228,7 @@ TEST(Juego25, ThirdWinCelebratesBigAndARelaunchResumes) {
         EXPECT_EQ(v.badge(), "04");
     }
     {
-        Visita again(dir);
+        Visita again(pf.dir);
         EXPECT_EQ(again.badge(), "04");
         EXPECT_EQ(G().TablaSettings.LEVELS[24], 3);
         // Home leads back to the menu, which removes the game scene.
@@ -280,24 +237,19 @@ TEST(Juego25, ThirdWinCelebratesBigAndARelaunchResumes) {
         again.h().advance(100);
         EXPECT_EQ(scenes::get("juego25"), nullptr);
     }
-    std::filesystem::remove_all(dir);
 }
 
 // The last figure solved: it is stored, then 1, and the next visit starts at level 2.
 TEST(Juego25, SolvingTheLastFigureGoesBackToTheFirst) {
     const int ultimo = int(creaniveles().size());
-    const std::string dir =
-        (std::filesystem::temp_directory_path() / ("lumo-juego25-last-" + std::to_string(::getpid())))
-            .string();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    prefs::open(dir);
-    TablaSettings r = newSettings(2);
-    r.LEVELS[24] = ultimo - 1;
-    prefs::setText("app", "myString", encodeSettings(r));
-    prefs::close();
+    const test::PrefFolder pf("juego25-last");
+    pf.seed([&] {
+        TablaSettings r = newSettings(2);
+        r.LEVELS[24] = ultimo - 1;
+        prefs::setText("app", "myString", encodeSettings(r));
+    });
     {
-        Visita v(dir);
+        Visita v(pf.dir);
         ASSERT_EQ(v.badge(), textoNivel(ultimo));
         v.h().clearLogs();
         v.traza(ultimo, caminoEuler(Visita::figura(ultimo)));
@@ -311,10 +263,9 @@ TEST(Juego25, SolvingTheLastFigureGoesBackToTheFirst) {
         EXPECT_EQ(v.badge(), "01");
     }
     {
-        Visita v(dir);
+        Visita v(pf.dir);
         EXPECT_EQ(v.badge(), "02");
     }
-    std::filesystem::remove_all(dir);
 }
 
 // A stored level that is not a solved level of the list never indexes outside it.
@@ -325,21 +276,16 @@ TEST(Juego25, TheStoredLevelChoosesTheFirstFigureOfAVisit) {
     };
     const int ultimo = int(creaniveles().size());
     for (const Caso c : {Caso{ultimo - 1, "32"}, Caso{ultimo, "01"}, Caso{500, "01"}, Caso{-4, "01"}}) {
-        const std::string dir =
-            (std::filesystem::temp_directory_path() / ("lumo-juego25-stored-" + std::to_string(::getpid())))
-                .string();
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        prefs::open(dir);
-        TablaSettings r = newSettings(2);
-        r.LEVELS[24] = c.guardado;
-        prefs::setText("app", "myString", encodeSettings(r));
-        prefs::close();
+        const test::PrefFolder pf("juego25-stored");
+        pf.seed([&] {
+            TablaSettings r = newSettings(2);
+            r.LEVELS[24] = c.guardado;
+            prefs::setText("app", "myString", encodeSettings(r));
+        });
         {
-            Visita v(dir);
+            Visita v(pf.dir);
             EXPECT_EQ(v.badge(), c.badge) << c.guardado;
         }
-        std::filesystem::remove_all(dir);
     }
 }
 
