@@ -101,8 +101,9 @@ void computeViewport(int w, int h) {
     v.pixelsW = std::max(1, w);
     v.pixelsH = std::max(1, h);
     v.scale = std::min(v.pixelsW / 960.0, v.pixelsH / 720.0);
-    v.visibleW = v.pixelsW / v.scale;
-    v.visibleH = v.pixelsH / v.scale;
+    Vec2 vis = visibleArea(v.pixelsW, v.pixelsH);
+    v.visibleW = vis.x;
+    v.visibleH = vis.y;
     v.offsetX = (v.pixelsW - 960.0 * v.scale) / 2;
     v.offsetY = (v.pixelsH - 720.0 * v.scale) / 2;
 }
@@ -569,6 +570,18 @@ int frameRate() { return S().fps; }
 uint64_t frameCount() { return S().frames; }
 
 const Viewport& viewport() { return S().vp; }
+
+Vec2 visibleArea(int pixelsW, int pixelsH) {
+    Vec2 v{960, 720};
+    if (pixelsW <= 0 || pixelsH <= 0) return v;
+    // Compare w/960 with h/720 without dividing, so no rounding noise reaches the edges.
+    double w = pixelsW, h = pixelsH;
+    if (w * 720 <= h * 960)
+        v.y = h * 960 / w;
+    else
+        v.x = w * 720 / h;
+    return v;
+}
 
 void setWindowSize(int w, int h) {
     auto& st = S();

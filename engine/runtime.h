@@ -82,6 +82,10 @@ struct Viewport {
     double offsetX = 0, offsetY = 0;        // pixel position of design (0, 0)
 };
 const Viewport& viewport();
+// The visible area in design units of a window of w x h pixels: the side that sets the
+// scale keeps its design size exactly (960 or 720), the other grows. Unusable sizes give
+// the design area.
+Vec2 visibleArea(int pixelsW, int pixelsH);
 void setWindowSize(int w, int h);  // also recomputes the viewport
 // Window pixels -> design (content) coordinates and back.
 Vec2 toDesign(double px, double py);

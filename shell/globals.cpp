@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/random.h"
+#include "engine/runtime.h"
 
 namespace lumo {
 
@@ -30,17 +31,9 @@ ScreenGeometry measureScreen(int windowW, int windowH) {
     ScreenGeometry s{};
     s.ANCHO = kDesignWidth;
     s.ALTO = kDesignHeight;
-    s.ANCHOt = kDesignWidth;
-    s.ALTOt = kDesignHeight;
-    if (windowW > 0 && windowH > 0) {
-        // Compare w/960 with h/720 without dividing; the side that sets the scale
-        // keeps its design size exactly, so no rounding noise reaches the edges.
-        double w = windowW, h = windowH;
-        if (w * kDesignHeight <= h * kDesignWidth)
-            s.ALTOt = h * kDesignWidth / w;
-        else
-            s.ANCHOt = w * kDesignHeight / h;
-    }
+    const Vec2 visible = runtime::visibleArea(windowW, windowH);
+    s.ANCHOt = visible.x;
+    s.ALTOt = visible.y;
     s.LEFT = (s.ANCHO - s.ANCHOt) / 2;
     s.TOP = (s.ALTO - s.ALTOt) / 2;
     s.RIGHT = s.ANCHO - s.LEFT;
