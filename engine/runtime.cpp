@@ -486,6 +486,11 @@ void shutdown() {
     ads::setSurface(nullptr);
     for (Layer l : {Layer::Background, Layer::Scenes, Layer::Overlay, Layer::Above, Layer::Top}) stage::layer(l)->clear();
     st.listeners.clear();
+    {
+        // Work posted for this run (audio completions, closing an interstitial) dies with it.
+        std::lock_guard<std::mutex> lk(st.postMutex);
+        st.posted.clear();
+    }
     st.input.clear();
     st.touches.clear();
     st.primaryTouch = -1;
